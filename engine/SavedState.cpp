@@ -37,7 +37,8 @@ void BriscaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void BriscaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes < 9 || ! brisca::statetext::safeForTheXmlReader (data, sizeInBytes))
+    if (data == nullptr || sizeInBytes < 9 || ! brisca::statetext::safeForTheXmlReader (data, sizeInBytes)
+        || ! brisca::statetext::endsWithMarkup (data, sizeInBytes))
         return;
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 
 // Saved states come from project files, which can hold anything, and JUCE's XML and number
 // readers are not made for hostile text:
@@ -25,15 +26,21 @@ namespace brisca::statetext
 constexpr int maxTextBytes = 1 << 20;
 constexpr int maxMarkupOpenings = 256;
 
+// The bytes getXmlFromBinary will parse: from offset 8, at most the stored length and never
+// beyond the block (the block is at least 9 bytes long).
+inline std::pair<const char*, int> textBytes (const void* data, int sizeInBytes)
+{
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    return { static_cast<const char*> (data) + 8, std::max (0, std::min (sizeInBytes - 8, length)) };
+}
+
 // Takes the text exactly as getXmlFromBinary does, and decodes it as JUCE's reader will, since
 // that decoder also reads overlong forms such as C0 BC as '<'.
 inline bool safeForTheXmlReader (const void* data, int sizeInBytes)
 {
-    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
-    if (length <= 0)
+    const auto [bytes, available] = textBytes (data, sizeInBytes);
+    if (available == 0)
         return true; // nothing will be parsed
-    const auto* bytes = static_cast<const char*> (data) + 8;
-    const int available = std::min (sizeInBytes - 8, length);
     if (available > maxTextBytes || ! juce::CharPointer_UTF8::isValidString (bytes, available))
         return false;
 
@@ -48,6 +55,16 @@ inline bool safeForTheXmlReader (const void* data, int sizeInBytes)
         if (c.getAndAdvance() == '<' && ++openings > maxMarkupOpenings)
             return false;
     return true;
+}
+
+// JUCE's reader takes the end of the text as the end of a start tag, so a block cut short after
+// any attribute (a project file written out only in part, say) would restore half a state and
+// leave the rest as it was. A document that was written out whole ends with the '>' closing its
+// element; anything else was cut and is refused as a whole.
+inline bool endsWithMarkup (const void* data, int sizeInBytes)
+{
+    const auto [bytes, available] = textBytes (data, sizeInBytes);
+    return juce::String::fromUTF8 (bytes, available).trimEnd().endsWithChar ('>');
 }
 
 // For a number whose exponent has eight digits or more, the value JUCE's reader gives when its

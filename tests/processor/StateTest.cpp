@@ -231,6 +231,22 @@ TEST (SavedState, RejectedBlocksChangeNothing)
         b.resize (b.size() - 12); // cut inside the element; the length still claims more
         cases.push_back ({ "truncated, length beyond the data", b });
     }
+    {
+        // A whole saved state cut short where a project file written out only in part would end.
+        BriscaAudioProcessor source;
+        const auto saved = save (source);
+        const std::string text (saved.begin() + 8, saved.end() - 1);
+        for (const char* cutAfter : { " dbSideChain=\"0\"", " dbWet=\"", " dbLimit=\"0\" ", "\"/" })
+        {
+            const auto at = text.find (cutAfter);
+            ASSERT_NE (std::string::npos, at) << cutAfter;
+            const auto cut = text.substr (0, at + std::strlen (cutAfter));
+            cases.push_back ({ "cut after '" + std::string (cutAfter) + "'", envelope (cut) });
+            auto sized = saved; // the stored length is whole, the host hands over fewer bytes
+            sized.resize (8 + cut.size());
+            cases.push_back ({ "block of " + std::to_string (sized.size()) + " bytes", sized });
+        }
+    }
     cases.push_back ({ "other root tag", element ("<PARAMETERS dbInput=\"0.25\" dbLimit=\"1\"/>") });
     cases.push_back ({ "another plug-in's XML", element ("<PLUGINSTATE><PARAM id=\"dbInput\" value=\"0.25\"/></PLUGINSTATE>") });
 
