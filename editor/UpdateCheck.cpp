@@ -48,6 +48,13 @@ void prepareForWorkers()
     // handlers are registered before the wait below, so they run after it.
     [[maybe_unused]] static const bool curlReady = curl_global_init (CURL_GLOBAL_DEFAULT) == CURLE_OK;
    #endif
+    // JUCE's web streams share a lock that is itself created on first use. A stream made (and
+    // dropped, without connecting) here creates it now, so it outlives the wait below instead of
+    // being destroyed while a worker still needs it.
+    [[maybe_unused]] static const bool streamsReady = [] {
+        juce::WebInputStream unused (juce::URL ("http://127.0.0.1/"), false);
+        return true;
+    }();
     static WaitForRunningChecks waitAtExit;
 }
 
