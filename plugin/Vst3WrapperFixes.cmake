@@ -1,0 +1,49 @@
+# Two faults in JUCE 7.0.5's VST3 wrapper, both in the buffer mapping it runs on the audio thread
+# before our processBlock (fixed in later JUCE releases):
+#  - it copies each bus's channel mapping, a std::vector, by value on every block: a heap
+#    allocation and free per bus per block on the audio thread;
+#  - its scratch buffer holds the block size the host announced, and a host that then sends a
+#    longer block gets that block copied past the end of the buffer (VST3 forbids such blocks,
+#    but a host that sends one should get a working plug-in, not a corrupted heap).
+# The wrapper includes juce_VST3Common.h as <juce_audio_processors/format_types/...>, so a copy of
+# Debian's header with the fixes, generated here and searched first by the VST3 target only,
+# takes its place. Each fix must apply exactly once; if JUCE changes, configuring fails rather
+# than silently shipping the old behaviour.
+function(brisca_fix_vst3_wrapper target)
+  set(original "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
+  set(fixed_root "${CMAKE_CURRENT_BINARY_DIR}/vst3-wrapper-fixes")
+  set(fixed "${fixed_root}/juce_audio_processors/format_types/juce_VST3Common.h")
+  file(READ "${original}" text)
+
+  set(fix_count 0)
+  macro(replace_once before after)
+    string(FIND "${text}" "${before}" first)
+    string(FIND "${text}" "${before}" last REVERSE)
+    if(first EQUAL -1 OR NOT first EQUAL last)
+      message(FATAL_ERROR "VST3 wrapper fix ${fix_count} no longer matches ${original}")
+    endif()
+    string(REPLACE "${before}" "${after}" text "${text}")
+    math(EXPR fix_count "${fix_count} + 1")
+  endmacro()
+
+  # The mapping is only read: a reference does.
+  replace_once("            const auto mapping = map[busIndex];"
+               "            const auto& mapping = map[busIndex];")
+  # A block longer than announced grows the scratch channels (one allocation, for a host that
+  # broke its promise) instead of being copied past their end.
+  replace_once("    void clear() { channelCounter = 0; }"
+               "    void clear() { channelCounter = 0; }\n\n    void ensureLength (int numSamples) // brisca\n    {\n        if (numSamples > buffer.getNumSamples())\n            buffer.setSize (buffer.getNumChannels(), numSamples);\n    }")
+  replace_once("        scratchBuffer.clear();\n        channels.clear();"
+               "        scratchBuffer.ensureLength ((int) data.numSamples); // brisca\n        scratchBuffer.clear();\n        channels.clear();")
+
+  # Rewritten only when it changes, so configuring again rebuilds nothing.
+  set(previous "")
+  if(EXISTS "${fixed}")
+    file(READ "${fixed}" previous)
+  endif()
+  if(NOT previous STREQUAL text)
+    file(WRITE "${fixed}" "${text}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
+  target_include_directories(${target} BEFORE PRIVATE "${fixed_root}")
+endfunction()
