@@ -4,7 +4,7 @@
 #        plug-in bundles included: the hosted tests and brisca-validate load the instrumented
 #        bundles into an instrumented host, so the format wrappers are checked as well.
 #  tsan  ThreadSanitizer over the threaded tests in build-tsan: the processor's in-process
-#        concurrency test (everything instrumented), the editor lifecycle and hostile-state
+#        concurrency test (everything instrumented), the editor lifecycle, update-check race and hostile-state
 #        tests, and brisca-validate's concurrency check on bundles that are themselves built
 #        instrumented, so the hosted plug-in's code is watched and not only the host's.
 # Each step prints its wall time; every phase runs even when an earlier one fails, and the exit
@@ -104,7 +104,7 @@ for phase in "${phases[@]}"; do
           --target validate_tests editor_tests processor_tests brisca-validate Brisca_VST3 Brisca_LV2 &&
         TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$dir/tsan.supp" \
         timed "tsan tests" run_ctest --test-dir "$dir" \
-          -R '^(Layouts/ProcessorConcurrency|EditorLifecycle|HostileState)|^validate_(vst3|lv2)_concurrency$'
+          -R '^(Layouts/ProcessorConcurrency|EditorLifecycle|UpdateCheckRace|HostileState)|^validate_(vst3|lv2)_concurrency$'
       unset TSAN_OPTIONS
       ;;
     *)
