@@ -14,6 +14,7 @@
 # not Release names its app in BRISCA_STANDALONE.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/lib/virtual-display.sh"
 build=$(cd "${1:-$root/build}" && pwd)
 shots=${2:-$root/docs}
 app=${BRISCA_STANDALONE:-$build/plugin/Brisca_artefacts/Release/Standalone/Brisca}
@@ -39,12 +40,7 @@ fail() {
   exit 1
 }
 
-# -noreset: the window-manager atoms made below must outlive their client.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_virtual_display "$work" e2e || exit 1
 "$close_window" --prepare
 
 # Waits for a visible window whose name matches; prints its id. (A search can fail outright

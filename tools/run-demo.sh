@@ -6,10 +6,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BRISCA_BUILD_DIR:-$here/build}
 
-bash "$here/tools/install-deps.sh"
-export CCACHE_BASEDIR="$here"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j"$(nproc)" --target Brisca_LV2 Brisca_VST3 Brisca_Standalone brisca-render
+source "$here/tools/lib/build.sh"
+build_release "$build" Brisca_LV2 Brisca_VST3 Brisca_Standalone brisca-render
 
 artefacts="$build/plugin/Brisca_artefacts/Release"
 mkdir -p "$HOME/.lv2" "$HOME/.vst3" "$HOME/.local/bin"

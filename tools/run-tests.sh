@@ -6,10 +6,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BRISCA_BUILD_DIR:-$here/build}
 
-bash "$here/tools/install-deps.sh"
-export CCACHE_BASEDIR="$here"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j"$(nproc)"
+source "$here/tools/lib/build.sh"
+build_release "$build"
 
 # A fresh HOME: plug-in copies in ~/.lv2 or ~/.vst3 must not shadow the bundles just built.
 test_home=$(mktemp -d)

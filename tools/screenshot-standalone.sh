@@ -5,6 +5,7 @@
 # Defaults: build/ and docs/editor.png. Needs Xvfb, xdotool and ImageMagick (tools/install-deps.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/lib/virtual-display.sh"
 build=$(cd "${1:-$root/build}" && pwd)
 out=${2:-$root/docs/editor.png}
 app="$build/plugin/Brisca_artefacts/Release/Standalone/Brisca"
@@ -24,12 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "screenshot: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_virtual_display "$work" screenshot || exit 1
 
 # A fresh HOME: no saved Standalone settings, nothing written to the user's.
 HOME="$work" "$app" >"$work/app.log" 2>&1 &
