@@ -7,9 +7,15 @@
 #    but a host that sends one should get a working plug-in, not a corrupted heap).
 # The wrapper includes juce_VST3Common.h as <juce_audio_processors/format_types/...>, so a copy of
 # Debian's header with the fixes, generated here and searched first by the VST3 target only,
-# takes its place. Each fix must apply exactly once; if JUCE changes, configuring fails rather
-# than silently shipping the old behaviour.
+# takes its place. Each fix must apply exactly once; if the header has changed, configuring fails
+# rather than silently shipping the old behaviour. Other JUCE versions are left as they are, with
+# a warning to check them.
 function(brisca_fix_vst3_wrapper target)
+  if(NOT JUCE_VERSION VERSION_EQUAL 7.0.5)
+    message(WARNING "VST3 wrapper fixes are made for JUCE 7.0.5, not applied to JUCE ${JUCE_VERSION}: "
+                    "check its juce_VST3Common.h for a per-block channel-map copy and for blocks longer than announced")
+    return()
+  endif()
   set(original "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
   set(fixed_root "${CMAKE_CURRENT_BINARY_DIR}/vst3-wrapper-fixes")
   set(fixed "${fixed_root}/juce_audio_processors/format_types/juce_VST3Common.h")
