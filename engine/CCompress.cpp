@@ -1,12 +1,12 @@
 #include "CCompress.h"
 
+#include "EngineConstants.h"
 #include "FlushToZero.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr double ln10Single = 2.3025851249694824; // ln 10 rounded to single precision
 
 // The larger of two reductions, compared in single precision as the link has always done.
 double largerInSingle (double first, double second) noexcept

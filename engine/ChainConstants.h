@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChainKernel.h"
+#include "EngineConstants.h"
 
 // Block constants of the compressor, computed once per block by the dispatcher.
 struct ChainConstants

@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr double boundaryMargin = 1e-6;
-
 bool sameBits (double a, double b) { return std::memcmp (&a, &b, sizeof (double)) == 0; }
 
 ChainKernelIsa& selectedIsa()
@@ -78,8 +76,8 @@ void processChain (CCompress& e, const ChainSettings& s, double* left, double* r
     }
     if (s.limit && e.limiterSampleRate != s.sampleRate)
     {
-        e.limiterAttackCoef = s.limiterAttackCoef;
-        e.limiterReleaseCoef = s.limiterReleaseCoef;
+        e.limiterAttackCoef = std::exp (-1000.0 / (0.001 * s.sampleRate));
+        e.limiterReleaseCoef = std::exp (-1000.0 / (50.0 * s.sampleRate));
         e.limiterSampleRate = s.sampleRate;
     }
 

@@ -13,7 +13,6 @@ struct ChainSettings
     double widthShare = 0.5; // crossover width share a
     double sideGain = 1.0;   // mid/side side gain
     double wet = 1.0, dry = 0.0;
-    double limiterAttackCoef = 0.0, limiterReleaseCoef = 0.0; // candidates for this rate
     bool stereo = true, midSide = false, split = false, limit = false, useSideChain = false;
 };
 

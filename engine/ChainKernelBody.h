@@ -28,10 +28,6 @@ inline double flushScalar (double x) noexcept
 using v2d = double __attribute__ ((vector_size (16)));
 using v2l = long long __attribute__ ((vector_size (16)));
 
-constexpr double ln10Single = 2.3025851249694824;
-// A level this far (in dB) beyond a decision boundary is certainly beyond it, whatever the
-// rounding of log10 and of the arithmetic after it (errors around 1e-12 dB).
-constexpr double boundaryMargin = 1e-6;
 constexpr int sliceLength = 128;
 
 inline v2d splat (double x) { return v2d { x, x }; }

@@ -1,4 +1,5 @@
 #include "ChainKernel.h"
+#include "EngineConstants.h"
 #include "FlushToZero.h"
 #include "ParameterWrite.h"
 #include "PluginProcessor.h"
@@ -7,8 +8,6 @@
 
 namespace
 {
-constexpr double ln10Single = 2.3025851249694824;
-
 // The value the block runs with. A host can store NaN in a parameter; that must never reach
 // the audio, so such a parameter runs at its default until it gets a number again.
 float valueOf (juce::AudioParameterFloat& parameter) noexcept
@@ -92,8 +91,6 @@ void BriscaAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce
     s.sideGain = wide * 0.5 + 1.0;
     s.wet = static_cast<double> (valueOf (*dbWet));
     s.dry = 1.0 - s.wet;
-    s.limiterAttackCoef = std::exp (-1000.0 / (0.001 * s.sampleRate));
-    s.limiterReleaseCoef = std::exp (-1000.0 / (50.0 * s.sampleRate));
 
     processChain (e, s, left, right, sideChain1, sideChain2, length);
 
