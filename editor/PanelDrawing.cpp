@@ -1,10 +1,10 @@
 #include "EditorPictures.h"
 #include "PluginEditor.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <limits>
+#include <system_error>
 
 // Composition of panelImage: background, logo, switches, thumbs, LEDs and digits, in this order,
 // each picture at its own size and at whole-pixel positions.
@@ -108,13 +108,13 @@ void BriscaAudioProcessorEditor::drawLinearSlider (juce::Graphics& g, int x, int
 void BriscaAudioProcessorEditor::setNumberDisplay (juce::Graphics& g, int x, int y, bool asInteger, int cells, double value)
 {
     cells = juce::jlimit (1, 9, cells);
-    char text[10] = {};
-    if (asInteger)
-        std::snprintf (text, (size_t) cells + 1, "%d", truncateToInt (value));
-    else
-        std::snprintf (text, (size_t) cells + 1, "%.1f", value);
-    const int length = (int) std::strlen (text);
-    if (length == 0)
+    // printf's "%d" / "%.1f" as in the "C" locale, then cut to the cells: hosts may run with a
+    // locale whose decimal mark is a comma, which the digit strip has no glyph for.
+    char text[400];
+    const auto formatted = asInteger ? std::to_chars (text, text + sizeof (text), truncateToInt (value))
+                                     : std::to_chars (text, text + sizeof (text), value, std::chars_format::fixed, 1);
+    const int length = juce::jmin (cells, (int) (formatted.ptr - text));
+    if (formatted.ec != std::errc() || length == 0)
         return;
 
     const auto digits = brisca::picture (10);

@@ -20,6 +20,7 @@ packages=(
   xvfb xauth fonts-noto-cjk           # editor tests under a virtual display, CJK glyphs
   fonts-dejavu-core                   # the faces the artwork program prints its captions with
   xdotool imagemagick                 # tools/screenshot-standalone.sh
+  locales                             # a German locale compiled by the read-out test
 )
 
 missing=()

@@ -1,6 +1,8 @@
 #include "EditorPictures.h"
 #include "EditorTestSupport.h"
 
+#include <clocale>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -50,6 +52,34 @@ void drawGlyph (juce::Graphics& g, char c, int x, int y)
     const int glyph = c == '-' ? 10 : c - '0';
     g.drawImage (brisca::picture (10), x, y, 16, 22, 0, 22 * glyph, 16, 22);
 }
+// Switches the C library's number formatting to German (decimal comma), as hosts that call
+// setlocale (LC_ALL, "") do for German users; compiles the locale into a scratch folder when the
+// system has not generated it. Restores the previous setting.
+class CommaLocale
+{
+public:
+    CommaLocale() : previous (std::setlocale (LC_NUMERIC, nullptr))
+    {
+        if (std::setlocale (LC_NUMERIC, "de_DE.UTF-8") != nullptr)
+            return;
+        scratch.createDirectory();
+        const auto folder = scratch.getFullPathName();
+        const auto command = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+        if (std::system (command.toRawUTF8()) == 0 && setenv ("LOCPATH", folder.toRawUTF8(), 1) == 0)
+            std::setlocale (LC_NUMERIC, "de_DE.UTF-8");
+    }
+    ~CommaLocale()
+    {
+        std::setlocale (LC_NUMERIC, previous.c_str());
+        unsetenv ("LOCPATH");
+        scratch.deleteRecursively();
+    }
+    bool active() const { return std::localeconv()->decimal_point[0] == ','; }
+
+private:
+    std::string previous;
+    juce::File scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brisca-locale", {}, false);
+};
 } // namespace
 
 using NumberRenderer = EditorTest;
@@ -71,4 +101,22 @@ TEST_F (NumberRenderer, PlacesGlyphsByTheCellRules)
         }
         EXPECT_TRUE (samePixels (drawn, drawn.getBounds(), expected, {}));
     }
+}
+
+TEST_F (NumberRenderer, DrawsAPointWhateverTheHostsLocale)
+{
+    CommaLocale comma;
+    if (! comma.active())
+        GTEST_SKIP() << "no German locale to switch to (localedef missing?)";
+    juce::Image drawn (juce::Image::ARGB, 1045, 410, true), expected (juce::Image::ARGB, 1045, 410, true);
+    {
+        juce::Graphics g (drawn);
+        editor->setNumberDisplay (g, 12, 376, false, 5, -12.5);
+    }
+    {
+        juce::Graphics g (expected);
+        for (auto glyph : { Glyph { '-', 12 }, Glyph { '1', 28 }, Glyph { '2', 44 }, Glyph { '.', 60 }, Glyph { '5', 68 } })
+            drawGlyph (g, glyph.c, glyph.x, 376);
+    }
+    EXPECT_TRUE (samePixels (drawn, drawn.getBounds(), expected, {}));
 }
