@@ -92,9 +92,6 @@ class HostedRender : public ::testing::TestWithParam<Combination> {};
 
 TEST_P (HostedRender, SameSamplesAsBriscaRender)
 {
-#ifndef BRISCA_RENDER
-    GTEST_SKIP() << "brisca-render is not part of this build";
-#else
     const auto& [formatName, renderCase] = GetParam();
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brisca-hosted-render", {}, false);
     ASSERT_TRUE (folder.createDirectory());
@@ -153,7 +150,6 @@ TEST_P (HostedRender, SameSamplesAsBriscaRender)
     }
     plugin->releaseResources();
     EXPECT_EQ (0, mismatches) << "first at sample " << firstMismatch;
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedRender,
