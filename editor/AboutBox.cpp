@@ -32,7 +32,6 @@ CreditLabels labelsFor (InterfaceLanguage language)
     return { "Sound design : ", "UI Design : ", "Development : ", "Distribute : " };
 }
 
-juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
 } // namespace
 
 AboutBoxText aboutBoxText (InterfaceLanguage language, const juce::String& name)
@@ -40,18 +39,18 @@ AboutBoxText aboutBoxText (InterfaceLanguage language, const juce::String& name)
     juce::String title;
     switch (language)
     {
-        case InterfaceLanguage::japanese: title = name + utf8 (u8"について"); break;
-        case InterfaceLanguage::chinese: title = utf8 (u8"关于") + name; break;
+        case InterfaceLanguage::japanese: title = name + juce::String::fromUTF8 (u8"について"); break;
+        case InterfaceLanguage::chinese: title = juce::String::fromUTF8 (u8"关于") + name; break;
         case InterfaceLanguage::english: title = "About " + name; break;
     }
 
     const auto labels = labelsFor (language);
     const juce::String message = juce::String ("Version:" BRISCA_VERSION_STRING "\n")
                                  + "\n"
-                                 + utf8 (labels.soundDesign) + maker + "\n"
-                                 + utf8 (labels.uiDesign) + maker + "\n"
-                                 + utf8 (labels.development) + maker + "\n"
-                                 + utf8 (labels.distribution) + distributor + "\n"
+                                 + juce::String::fromUTF8 (labels.soundDesign) + maker + "\n"
+                                 + juce::String::fromUTF8 (labels.uiDesign) + maker + "\n"
+                                 + juce::String::fromUTF8 (labels.development) + maker + "\n"
+                                 + juce::String::fromUTF8 (labels.distribution) + distributor + "\n"
                                  + "\n"
                                  + closingNotice;
     return { title, message };

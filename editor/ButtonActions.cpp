@@ -1,4 +1,5 @@
 #include "AboutBox.h"
+#include "ParameterSet.h"
 #include "ParameterWrite.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
@@ -31,13 +32,7 @@ void BriscaAudioProcessorEditor::buttonClicked (juce::Button* button)
         }
 
     // A switch: its toggle has already flipped. Found by name, like the sliders.
-    juce::AudioProcessorParameter* parameter = nullptr;
-    for (auto* candidate : processorRef.getParameters())
-        if (candidate->getName (100) == button->getName())
-        {
-            parameter = candidate;
-            break;
-        }
+    auto* parameter = parameterNamedLike (*button);
     if (dynamic_cast<juce::AudioParameterBool*> (parameter) == nullptr)
         return;
     if (button != enableButton.get() && button != sideChainButton.get() && button != hpEnableButton.get()
@@ -48,7 +43,7 @@ void BriscaAudioProcessorEditor::buttonClicked (juce::Button* button)
     // The host gets the gesture even when the parameter already had this state (the host changed
     // it after the last tick): the click still happened.
     parameter->beginChangeGesture();
-    if (on != (parameter->getValue() >= 0.5f))
+    if (on != brisca::isOn (parameter->getValue()))
         setAndNotify (*parameter, on ? 1.0f : 0.0f);
     parameter->endChangeGesture();
 }

@@ -45,6 +45,8 @@ public:
     // A read-out in segment digits, right-aligned in `cells` 16-pixel cells starting at x.
     void setNumberDisplay (juce::Graphics&, int x, int y, bool asInteger, int cells, double value);
     juce::AudioParameterFloat* getParameterForSlider (juce::Slider*);
+    // Controls find their parameter by name: the first whose name is the control's.
+    juce::AudioProcessorParameter* parameterNamedLike (const juce::Component&);
     // Numeric entry for read-out column 0..10: the dialog, repeated while the text is refused.
     void showNumText (int column);
 

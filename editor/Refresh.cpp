@@ -1,3 +1,4 @@
+#include "ParameterSet.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "ReadoutValues.h"
@@ -10,7 +11,7 @@ void BriscaAudioProcessorEditor::timerCallback()
     auto& p = processorRef;
     // The host-facing normalised values, read through the parameter base class.
     const auto valueOf = [] (const juce::AudioProcessorParameter* parameter) { return parameter->getValue(); };
-    const auto isOn = [&] (const juce::AudioParameterBool* b) { return valueOf (b) >= 0.5f; };
+    const auto isOn = [&] (const juce::AudioParameterBool* b) { return brisca::isOn (valueOf (b)); };
     enableButton->setToggleState (isOn (p.dbEnable), juce::dontSendNotification);
     sideChainButton->setToggleState (isOn (p.dbSideChain), juce::dontSendNotification);
     hpEnableButton->setToggleState (isOn (p.dbHPEnable), juce::dontSendNotification);

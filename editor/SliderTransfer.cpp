@@ -6,12 +6,17 @@
 
 // Slider movements reach the parameters here, inside the gestures the slider reports, so the
 // host records one automation gesture per drag, reset or wheel step.
-juce::AudioParameterFloat* BriscaAudioProcessorEditor::getParameterForSlider (juce::Slider* slider)
+juce::AudioProcessorParameter* BriscaAudioProcessorEditor::parameterNamedLike (const juce::Component& control)
 {
     for (auto* parameter : processorRef.getParameters())
-        if (parameter->getName (100) == slider->getName())
-            return dynamic_cast<juce::AudioParameterFloat*> (parameter);
+        if (parameter->getName (100) == control.getName())
+            return parameter;
     return nullptr;
+}
+
+juce::AudioParameterFloat* BriscaAudioProcessorEditor::getParameterForSlider (juce::Slider* slider)
+{
+    return dynamic_cast<juce::AudioParameterFloat*> (parameterNamedLike (*slider));
 }
 
 void BriscaAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)

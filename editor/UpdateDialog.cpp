@@ -2,21 +2,16 @@
 
 namespace brisca
 {
-namespace
-{
-juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
-} // namespace
-
 UpdateDialogText updateDialogText (InterfaceLanguage language, const juce::String& name)
 {
     switch (language)
     {
         case InterfaceLanguage::japanese:
-            return { utf8 (u8"新しいバージョンの") + name + utf8 (u8"がリリースされています"),
-                     utf8 (u8"Webサイトから新しいバージョンを入手しますか？ "), utf8 (u8"はい"), utf8 (u8"いいえ") };
+            return { juce::String::fromUTF8 (u8"新しいバージョンの") + name + juce::String::fromUTF8 (u8"がリリースされています"),
+                     juce::String::fromUTF8 (u8"Webサイトから新しいバージョンを入手しますか？ "), juce::String::fromUTF8 (u8"はい"), juce::String::fromUTF8 (u8"いいえ") };
         case InterfaceLanguage::chinese:
-            return { utf8 (u8"新") + name + utf8 (u8"发布"), utf8 (u8"你想获得新版本吗？"), utf8 (u8"是的"),
-                     utf8 (u8"没有") };
+            return { juce::String::fromUTF8 (u8"新") + name + juce::String::fromUTF8 (u8"发布"), juce::String::fromUTF8 (u8"你想获得新版本吗？"), juce::String::fromUTF8 (u8"是的"),
+                     juce::String::fromUTF8 (u8"没有") };
         case InterfaceLanguage::english:
             break;
     }

@@ -1,3 +1,4 @@
+#include "ParameterSet.h"
 #include "ParameterWrite.h"
 #include "PluginProcessor.h"
 #include "StateTextChecks.h"
@@ -28,7 +29,7 @@ void BriscaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     for (auto* p : parametersInStateOrder())
     {
         if (isSwitch (p))
-            xml.setAttribute (p->getParameterID(), p->getValue() >= 0.5f ? 1 : 0);
+            xml.setAttribute (p->getParameterID(), brisca::isOn (p->getValue()) ? 1 : 0);
         else
             xml.setAttribute (p->getParameterID(), static_cast<double> (p->getValue()));
     }
@@ -48,7 +49,7 @@ void BriscaAudioProcessor::setStateInformation (const void* data, int sizeInByte
     {
         auto& p = *param;
         const bool toggle = isSwitch (param);
-        const double current = toggle ? (p.getValue() >= 0.5f ? 1.0 : 0.0) : static_cast<double> (p.getValue());
+        const double current = toggle ? (brisca::isOn (p.getValue()) ? 1.0 : 0.0) : static_cast<double> (p.getValue());
         double number = current;
         if (xml->hasAttribute (p.getParameterID()))
         {
@@ -64,7 +65,7 @@ void BriscaAudioProcessor::setStateInformation (const void* data, int sizeInByte
         if (toggle)
         {
             const bool on = number != 0.0;
-            if (on != (p.getValue() >= 0.5f))
+            if (on != brisca::isOn (p.getValue()))
             {
                 setAndNotify (p, on ? 1.0f : 0.0f);
             }
