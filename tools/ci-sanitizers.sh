@@ -32,51 +32,16 @@ timed() {
 
 configure() {
   local dir=$1 flags=$2
-  # The undefined-behaviour checks stay on the code under test: ours, the plug-in wrappers and
-  # every JUCE header inlined into them. JUCE's module library (UB inside JUCE is not ours to
-  # fix) and the test programs' own code are compiled without them, which halves this build;
-  # the address and thread checks cover everything.
-  cat > "$dir/sanitizer-scope.cmake" <<'CMAKE'
-cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _brisca_sanitizer_scope)
-function(_brisca_targets_in dir out)
-  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
-  foreach(sub IN LISTS subdirs)
-    _brisca_targets_in("${sub}" more)
-    list(APPEND targets ${more})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-function(_brisca_sanitizer_scope)
-  set(targets juce_modules)
-  if(IS_DIRECTORY "${CMAKE_SOURCE_DIR}/tests")
-    _brisca_targets_in("${CMAKE_SOURCE_DIR}/tests" test_targets)
-    list(APPEND targets ${test_targets})
-  endif()
-  foreach(target IN LISTS targets)
-    if(TARGET ${target})
-      get_target_property(type ${target} TYPE)
-      if(type MATCHES "EXECUTABLE|LIBRARY" AND NOT type STREQUAL "INTERFACE_LIBRARY")
-        target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
-      endif()
-    endif()
-  endforeach()
-endfunction()
-CMAKE
+  # Which code keeps the undefined-behaviour checks: see cmake/SanitizerScope.cmake.
   cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_PROJECT_INCLUDE="$dir/sanitizer-scope.cmake" \
+    -DCMAKE_PROJECT_INCLUDE="$here/cmake/SanitizerScope.cmake" \
     -DCMAKE_C_FLAGS_RELEASE="-O1 -g1" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1" \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" -DCMAKE_MODULE_LINKER_FLAGS="$flags" \
     -DBRISCA_BUILD_BENCH=OFF
 }
 
-# Plug-in copies in ~/.lv2 must not shadow the bundles under test; editor tests need a display.
-test_home=$(mktemp -d)
-trap 'rm -rf "$test_home"' EXIT
-run_ctest() {
-  HOME="$test_home" xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j"$jobs" "$@"
-}
+source "$here/tools/lib/ctest.sh"
 
 for phase in "${phases[@]}"; do
   case "$phase" in

@@ -7,13 +7,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BRISCA_BUILD_DIR:-$here/build}
 
 source "$here/tools/lib/build.sh"
+source "$here/tools/lib/ctest.sh"
 build_release "$build"
-
-# A fresh HOME: plug-in copies in ~/.lv2 or ~/.vst3 must not shadow the bundles just built.
-test_home=$(mktemp -d)
-trap 'rm -rf "$test_home"' EXIT
-HOME="$test_home" xvfb-run -a -s "-screen 0 1280x800x24" \
-  ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+run_ctest --test-dir "$build"
 
 # The saved-state fuzzer, bounded (clang with address and undefined-behaviour sanitizers).
 bash "$here/tools/run-state-fuzz.sh" "${BRISCA_FUZZ_SECONDS:-60}"
