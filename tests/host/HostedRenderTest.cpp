@@ -1,7 +1,8 @@
+#include "ParameterLookup.h"
 #include "PluginProcessor.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include "HostedBundles.h"
+#include "RenderHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -25,31 +26,6 @@ juce::AudioBuffer<float> signal (unsigned seed)
             audio.setSample (ch, i, static_cast<float> (level * std::sin (6.283185307179586 * (150.0 + 90.0 * ch + 40.0 * seed) * t)
                                                         + 0.02 * (random.nextDouble() - 0.5)));
         }
-    return audio;
-}
-
-bool writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audio)
-{
-    juce::WavAudioFormat wav;
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    if (stream == nullptr)
-        return false;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 32, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release();
-    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-}
-
-juce::AudioBuffer<float> readWav (const juce::File& file)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    if (reader == nullptr)
-        return {};
-    juce::AudioBuffer<float> audio (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
-    reader->read (audio.getArrayOfWritePointers(), audio.getNumChannels(), 0, audio.getNumSamples());
     return audio;
 }
 
@@ -93,23 +69,18 @@ class HostedRender : public ::testing::TestWithParam<Combination> {};
 TEST_P (HostedRender, SameSamplesAsBriscaRender)
 {
     const auto& [formatName, renderCase] = GetParam();
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brisca-hosted-render", {}, false);
-    ASSERT_TRUE (folder.createDirectory());
+    render_test::ScratchFolder folder;
     const auto main = signal (1), side = signal (2);
-    ASSERT_TRUE (writeFloatWav (folder.getChildFile ("in.wav"), main));
-    ASSERT_TRUE (writeFloatWav (folder.getChildFile ("side.wav"), side));
+    ASSERT_TRUE (render_test::writeAudio (folder.file ("in.wav"), main, rate, 32));
+    ASSERT_TRUE (render_test::writeAudio (folder.file ("side.wav"), side, rate, 32));
 
-    juce::StringArray command { BRISCA_RENDER, folder.getChildFile ("in.wav").getFullPathName(), "--sidechain",
-                                folder.getChildFile ("side.wav").getFullPathName(), "--float", "-o",
-                                folder.getChildFile ("out.wav").getFullPathName(), "--block", juce::String (blockSize) };
+    juce::StringArray arguments { folder.file ("in.wav").getFullPathName(), "--sidechain", folder.file ("side.wav").getFullPathName(),
+                                  "--float", "-o", folder.file ("out.wav").getFullPathName(), "--block", juce::String (blockSize) };
     for (const auto& s : renderCase.settings)
-        command.add (s.argument);
-    juce::ChildProcess tool;
-    ASSERT_TRUE (tool.start (command));
-    const auto toolOutput = tool.readAllProcessOutput();
-    ASSERT_EQ (0u, tool.getExitCode()) << toolOutput;
-    const auto rendered = readWav (folder.getChildFile ("out.wav"));
-    folder.deleteRecursively();
+        arguments.add (s.argument);
+    const auto run = render_test::runTool (arguments);
+    ASSERT_EQ (0, run.exitCode) << run.output;
+    const auto rendered = render_test::readAudio (folder.file ("out.wav")).samples;
     ASSERT_EQ (length, rendered.getNumSamples());
 
     auto plugin = loadHostedBrisca (formatName, rate, blockSize);
@@ -125,9 +96,7 @@ TEST_P (HostedRender, SameSamplesAsBriscaRender)
         ASSERT_NE (nullptr, hosted) << s.id;
         float value = s.gridIndex != 0 ? 1.0f : 0.0f;
         if (! s.isSwitch)
-            for (auto* p : snapper.getParameters())
-                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ranged->getParameterID() == s.id)
-                    value = ranged->convertTo0to1 (static_cast<float> (s.gridIndex) / 1000.0f);
+            value = parameter (snapper, s.id).convertTo0to1 (static_cast<float> (s.gridIndex) / 1000.0f);
         hosted->setValue (value);
     }
 

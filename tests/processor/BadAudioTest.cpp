@@ -3,6 +3,7 @@
 // sample, and within one second after the burst the gain reduction and the output are back to
 // what an identical processor fed the clean signal gives. A burst on a side chain the detectors
 // do not listen to changes nothing at all.
+#include "ParameterLookup.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -71,14 +72,6 @@ const Burst bursts[] = {
 
 enum class Target { Main, SideChain };
 
-juce::RangedAudioParameter* parameter (BriscaAudioProcessor& p, const juce::String& id)
-{
-    for (auto* candidate : p.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate); ranged != nullptr && ranged->getParameterID() == id)
-            return ranged;
-    return nullptr;
-}
-
 std::unique_ptr<BriscaAudioProcessor> makeProcessor (const Mode& mode)
 {
     auto p = std::make_unique<BriscaAudioProcessor>();
@@ -89,7 +82,7 @@ std::unique_ptr<BriscaAudioProcessor> makeProcessor (const Mode& mode)
     p->setRateAndBufferSizeDetails (rate, blockSize);
     p->prepareToPlay (rate, blockSize);
     for (const auto& [id, value] : mode.values)
-        parameter (*p, id)->setValueNotifyingHost (value);
+        parameter (*p, id).setValueNotifyingHost (value);
     return p;
 }
 

@@ -1,6 +1,7 @@
 // With fixed parameters the result must not depend on how the host cuts the audio into blocks:
 // every split, through the double processBlock and through the float bridge, gives the bits of
 // one long double block, and the same meter at the end.
+#include "ParameterLookup.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -43,14 +44,6 @@ const Mode modes[] = {
       { { "dbSideChain", 1.0f }, { "dbHPEnable", 1.0f }, { "dbLimit", 1.0f }, { "dbOutput", 0.9f }, { "dbRMS", 0.7f },
         { "dbKnee", 0.5f }, { "dbThreshold", 0.15f } } },
 };
-
-juce::RangedAudioParameter* findParameter (BriscaAudioProcessor& p, const juce::String& id)
-{
-    for (auto* candidate : p.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate); ranged != nullptr && ranged->getParameterID() == id)
-            return ranged;
-    return nullptr;
-}
 
 std::unique_ptr<BriscaAudioProcessor> makeProcessor (const Mode& mode, int blockSize)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParameterLookup.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -66,14 +68,6 @@ inline std::array<std::uint32_t, 16> valueBits (juce::AudioProcessor& p)
         std::memcpy (&bits[(size_t) i], &v, sizeof v);
     }
     return bits;
-}
-
-inline juce::RangedAudioParameter& parameter (juce::AudioProcessor& p, const char* id)
-{
-    for (auto* param : p.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param); ranged != nullptr && ranged->getParameterID() == id)
-            return *ranged;
-    throw std::runtime_error (std::string ("no parameter ") + id);
 }
 
 // A plain store, as a host's automation does it (JUCE hides setValue on the typed classes).

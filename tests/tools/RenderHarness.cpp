@@ -1,5 +1,6 @@
 #include "RenderHarness.h"
 
+#include "ParameterLookup.h"
 #include "ParameterWrite.h"
 
 #include <cmath>
@@ -119,17 +120,6 @@ juce::AudioBuffer<float> processInProcess (const juce::AudioBuffer<float>& main,
     }
     return result;
 }
-
-namespace
-{
-juce::RangedAudioParameter& parameter (BriscaAudioProcessor& processor, const char* id)
-{
-    for (auto* p : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ranged->getParameterID() == id)
-            return *ranged;
-    throw std::runtime_error (std::string ("no parameter ") + id);
-}
-} // namespace
 
 void setGrid (BriscaAudioProcessor& processor, const char* id, int index)
 {
