@@ -115,23 +115,14 @@ BriscaAudioProcessorEditor::BriscaAudioProcessorEditor (BriscaAudioProcessor& p)
         }
     }
 
-    const auto wireButton = [this] (juce::ImageButton& button) {
-        addAndMakeVisible (button);
-        button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        button.setToggleState (true, juce::dontSendNotification);
-        button.addListener (this);
-    };
     wireButton (grResetButton);
     setHitAreaImages (grResetButton, hitArea);
     // The logo area has no picture: the logo itself is part of the panel.
     wireButton (logoButton);
 
-    addAndMakeVisible (notificationButton);
+    wireButton (notificationButton);
     notificationLookAndFeel = std::make_unique<CustomLookAndFeel_NoticationBtn>();
     notificationButton.setLookAndFeel (notificationLookAndFeel.get());
-    notificationButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    notificationButton.setToggleState (true, juce::dontSendNotification);
-    notificationButton.addListener (this);
     notificationButton.setVisible (false);
     // Any valid picture will do: it only makes the button call its look-and-feel's badge drawing.
     setHitAreaImages (notificationButton, brisca::picture (7));
@@ -148,10 +139,7 @@ void BriscaAudioProcessorEditor::buildToggle (juce::AudioParameterBool& paramete
 {
     auto b = std::make_unique<juce::ToggleButton>();
     b->setName (parameter.getName (100));
-    addAndMakeVisible (*b);
-    b->setToggleState (true, juce::dontSendNotification);
-    b->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    b->addListener (this);
+    wireButton (*b);
     toggleLookAndFeels[(size_t) lookAndFeelIndex] = makeSwitchLookAndFeel (lookAndFeelIndex);
     b->setLookAndFeel (toggleLookAndFeels[(size_t) lookAndFeelIndex].get());
     // A focused toggle button would draw a focus frame, the one thing it could show over the panel.
@@ -176,10 +164,17 @@ void BriscaAudioProcessorEditor::buildSlider (juce::AudioParameterFloat& paramet
     s->setLookAndFeel (sliderLookAndFeel.get());
     slider = std::move (s);
 
-    addAndMakeVisible (valueButton);
-    valueButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    valueButton.setToggleState (true, juce::dontSendNotification);
-    valueButton.addListener (this);
+    wireButton (valueButton);
+}
+
+// Every button on the panel is wired alike: shown, a pointing hand, toggled on, and its clicks
+// reported to the editor.
+void BriscaAudioProcessorEditor::wireButton (juce::Button& button)
+{
+    addAndMakeVisible (button);
+    button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    button.setToggleState (true, juce::dontSendNotification);
+    button.addListener (this);
 }
 
 BriscaAudioProcessorEditor::~BriscaAudioProcessorEditor()
