@@ -37,6 +37,12 @@ juce::AudioProcessorParameter* HostedParameters::find (const juce::String& id) c
     return nullptr;
 }
 
+void HostedParameters::set (const juce::String& id, float value) const
+{
+    if (auto* p = find (id))
+        p->setValue (value);
+}
+
 std::vector<float> HostedParameters::values() const
 {
     std::vector<float> result;

@@ -37,6 +37,8 @@ public:
 
     // nullptr when the instance has no parameter with that ID.
     juce::AudioProcessorParameter* find (const juce::String& id) const;
+    // Stores a normalised value in the parameter with that ID, if there is one.
+    void set (const juce::String& id, float value) const;
     // Ours in the order of expectedParameters (entries may be nullptr), then everything else.
     const std::vector<juce::AudioProcessorParameter*>& ours() const { return byExpected; }
     const std::vector<juce::AudioProcessorParameter*>& others() const { return extra; }

@@ -14,12 +14,6 @@ constexpr int fixedBlocks[] = { 1, 7, 64, 512, 4096 };
 constexpr int preparedBlock = 512;
 constexpr int largestBlock = 4096;
 
-void setOurs (juce::AudioPluginInstance& plugin, bool vst3, const char* id, float value)
-{
-    if (auto* p = HostedParameters (plugin, vst3).find (id))
-        p->setValue (value);
-}
-
 // Every rate with every block size up to the prepared maximum, then a random size per call
 // under random settings: the output stays finite throughout.
 void checkRates (Session& s)
@@ -40,7 +34,7 @@ void checkRates (Session& s)
 
         HostedParameters params (*plugin, s.loader.isVst3());
         params.randomise (audio.random);
-        setOurs (*plugin, s.loader.isVst3(), "dbEnable", 1.0f);
+        params.set ("dbEnable", 1.0f);
         if (! processNoise (audio, 0.5, rate, 0, largestBlock))
             problems.add ("non-finite output with random block sizes and random settings");
         plugin->releaseResources();
@@ -123,9 +117,10 @@ void checkBlockIndependence (Session& s)
     if (plugin == nullptr)
         return;
     // Hard compression with the limiter, so the detectors and the gain move all the time.
+    const HostedParameters params (*plugin, s.loader.isVst3());
     for (auto [id, value] : { std::pair { "dbThreshold", 0.1f }, { "dbRatio", 0.8f }, { "dbAttack", 0.01f },
                               { "dbRelease", 0.1f }, { "dbRMS", 0.5f }, { "dbLimit", 1.0f }, { "dbWide", 0.7f } })
-        setOurs (*plugin, s.loader.isVst3(), id, value);
+        params.set (id, value);
 
     const int length = 48000;
     const int channels = juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
@@ -253,7 +248,8 @@ void checkBadInput (Session& s)
     auto plugin = s.newInstance (name);
     if (plugin == nullptr)
         return;
-    setOurs (*plugin, s.loader.isVst3(), "dbLimit", 1.0f);
+    const HostedParameters params (*plugin, s.loader.isVst3());
+    params.set ("dbLimit", 1.0f);
     plugin->prepareToPlay (48000.0, preparedBlock);
     HostedAudio audio (*plugin, s.seed);
     const float values[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
@@ -261,7 +257,7 @@ void checkBadInput (Session& s)
     juce::StringArray problems;
     for (const bool sideChainOn : { false, true })
     {
-        setOurs (*plugin, s.loader.isVst3(), "dbSideChain", sideChainOn ? 1.0f : 0.0f);
+        params.set ("dbSideChain", sideChainOn ? 1.0f : 0.0f);
         for (const float v : values)
             for (const bool onMain : { true, false })
             {
