@@ -1,5 +1,6 @@
 #include "EditorPictures.h"
 #include "EditorTestSupport.h"
+#include "ScratchFolder.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -62,8 +63,7 @@ public:
     {
         if (std::setlocale (LC_NUMERIC, "de_DE.UTF-8") != nullptr)
             return;
-        scratch.createDirectory();
-        const auto folder = scratch.getFullPathName();
+        const auto folder = scratch.path().getFullPathName();
         const auto command = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
         if (std::system (command.toRawUTF8()) == 0 && setenv ("LOCPATH", folder.toRawUTF8(), 1) == 0)
             std::setlocale (LC_NUMERIC, "de_DE.UTF-8");
@@ -72,13 +72,12 @@ public:
     {
         std::setlocale (LC_NUMERIC, previous.c_str());
         unsetenv ("LOCPATH");
-        scratch.deleteRecursively();
     }
     bool active() const { return std::localeconv()->decimal_point[0] == ','; }
 
 private:
     std::string previous;
-    juce::File scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brisca-locale", {}, false);
+    ScratchFolder scratch { "brisca-locale" };
 };
 } // namespace
 

@@ -131,12 +131,4 @@ void setSwitch (BriscaAudioProcessor& processor, const char* id, bool on)
 {
     setAndNotify (parameter (processor, id), on ? 1.0f : 0.0f);
 }
-
-ScratchFolder::ScratchFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brisca-render-test", {}, false))
-{
-    folder.createDirectory();
-}
-
-ScratchFolder::~ScratchFolder() { folder.deleteRecursively(); }
 } // namespace render_test

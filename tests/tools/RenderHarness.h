@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PluginProcessor.h"
+#include "ScratchFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -45,16 +46,5 @@ juce::AudioBuffer<float> processInProcess (const juce::AudioBuffer<float>& main,
 void setGrid (BriscaAudioProcessor& processor, const char* id, int index);
 void setSwitch (BriscaAudioProcessor& processor, const char* id, bool on);
 
-// A fresh folder for one test, removed afterwards.
-class ScratchFolder
-{
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
-    const juce::File& path() const { return folder; }
-
-private:
-    juce::File folder;
-};
+using ::ScratchFolder;
 } // namespace render_test
