@@ -10,6 +10,8 @@
 # takes its place. Each fix must apply exactly once; if the header has changed, configuring fails
 # rather than silently shipping the old behaviour. Other JUCE versions are left as they are, with
 # a warning to check them.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/PatchedCopy.cmake)
+
 function(brisca_fix_vst3_wrapper target)
   if(NOT JUCE_VERSION VERSION_EQUAL 7.0.5)
     message(WARNING "VST3 wrapper fixes are made for JUCE 7.0.5, not applied to JUCE ${JUCE_VERSION}: "
@@ -21,35 +23,18 @@ function(brisca_fix_vst3_wrapper target)
   set(fixed "${fixed_root}/juce_audio_processors/format_types/juce_VST3Common.h")
   file(READ "${original}" text)
 
-  set(fix_count 0)
-  macro(replace_once before after)
-    string(FIND "${text}" "${before}" first)
-    string(FIND "${text}" "${before}" last REVERSE)
-    if(first EQUAL -1 OR NOT first EQUAL last)
-      message(FATAL_ERROR "VST3 wrapper fix ${fix_count} no longer matches ${original}")
-    endif()
-    string(REPLACE "${before}" "${after}" text "${text}")
-    math(EXPR fix_count "${fix_count} + 1")
-  endmacro()
-
   # The mapping is only read: a reference does.
-  replace_once("            const auto mapping = map[busIndex];"
-               "            const auto& mapping = map[busIndex];")
+  brisca_replace_once(text "VST3 wrapper fix 1 (channel map copy)"
+    "            const auto mapping = map[busIndex];"
+    "            const auto& mapping = map[busIndex];")
   # A block longer than announced grows the scratch channels (one allocation, for a host that
   # broke its promise) instead of being copied past their end.
-  replace_once("    void clear() { channelCounter = 0; }"
-               "    void clear() { channelCounter = 0; }\n\n    void ensureLength (int numSamples) // brisca\n    {\n        if (numSamples > buffer.getNumSamples())\n            buffer.setSize (buffer.getNumChannels(), numSamples);\n    }")
-  replace_once("        scratchBuffer.clear();\n        channels.clear();"
-               "        scratchBuffer.ensureLength ((int) data.numSamples); // brisca\n        scratchBuffer.clear();\n        channels.clear();")
-
-  # Rewritten only when it changes, so configuring again rebuilds nothing.
-  set(previous "")
-  if(EXISTS "${fixed}")
-    file(READ "${fixed}" previous)
-  endif()
-  if(NOT previous STREQUAL text)
-    file(WRITE "${fixed}" "${text}")
-  endif()
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
+  brisca_replace_once(text "VST3 wrapper fix 2 (scratch length)"
+    "    void clear() { channelCounter = 0; }"
+    "    void clear() { channelCounter = 0; }\n\n    void ensureLength (int numSamples) // brisca\n    {\n        if (numSamples > buffer.getNumSamples())\n            buffer.setSize (buffer.getNumChannels(), numSamples);\n    }")
+  brisca_replace_once(text "VST3 wrapper fix 3 (scratch length on use)"
+    "        scratchBuffer.clear();\n        channels.clear();"
+    "        scratchBuffer.ensureLength ((int) data.numSamples); // brisca\n        scratchBuffer.clear();\n        channels.clear();")
+  brisca_write_patched_copy("${original}" "${fixed}" "${text}")
   target_include_directories(${target} BEFORE PRIVATE "${fixed_root}")
 endfunction()
