@@ -4,6 +4,8 @@ find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 # Debian strips JUCE's bundled codecs and zlib, so the system ones are linked instead.
 pkg_check_modules(DEBIAN_JUCE_LIBS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg zlib)
+include(${CMAKE_CURRENT_LIST_DIR}/XEmbedFix.cmake)
+brisca_fix_xembed()
 
 add_library(juce_modules STATIC)
 target_link_libraries(juce_modules

@@ -41,9 +41,9 @@ juce::String closeEditor (std::unique_ptr<juce::AudioProcessorEditor> editor)
     const auto size = editor->getLocalBounds();
     editor->setVisible (false);
     editor->removeFromDesktop();
-    // JUCE's X11 embedding posts calls to itself on window events (XEmbedComponent's
-    // ConfigureNotify handler captures `this`); they must run before the window goes, or they
-    // land in freed memory, in the host's code rather than the plug-in's.
+    // Lets the window events of closing reach the host's side before the view goes. (JUCE's
+    // X11 embedding posts calls to itself on such events; the build's fix of JUCE makes a call
+    // that arrives after the view has gone do nothing, which no waiting here could guarantee.)
     pump (40);
     editor.reset();
     pump (5);
