@@ -128,10 +128,12 @@ TEST_F (UpdateCheck, NoServerMeansNoBadgeAndNoWait)
 // Also run under ThreadSanitizer: the worker answers after its editor is gone.
 TEST_F (UpdateCheckRace, EditorClosedWhileTheServerIsSlow)
 {
-    // The first answer takes two seconds; later ones come at once.
+    // The first answer is held until the editor has gone (a delay in time would make the test
+    // depend on how fast a loaded machine gets through the second the editor stays open);
+    // later ones come at once.
     std::atomic<int> asked { 0 };
     LocalHttpServer server ([&asked] (const juce::String&) {
-        return LocalHttpServer::Reply { 202, asked++ == 0 ? 2000 : 0, {} };
+        return LocalHttpServer::Reply { 202, 0, {}, asked++ == 0 };
     });
     useEndpoint (server.base());
     std::shared_ptr<brisca::UpdateStatus> status;
@@ -144,6 +146,7 @@ TEST_F (UpdateCheckRace, EditorClosedWhileTheServerIsSlow)
         EXPECT_EQ (server.requests().size(), 1u);
         EXPECT_FALSE (opened.editor->newVersionAvailable.load());
     } // the editor closes while the server still keeps its answer
+    server.release();
     ASSERT_TRUE (waitForWorker (status, 1, 8000));
     // The answer arrived and went into the shared status, which outlived the editor.
     EXPECT_TRUE (status->newVersionAvailable.load());
