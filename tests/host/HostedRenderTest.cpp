@@ -69,7 +69,7 @@ class HostedRender : public ::testing::TestWithParam<Combination> {};
 TEST_P (HostedRender, SameSamplesAsBriscaRender)
 {
     const auto& [formatName, renderCase] = GetParam();
-    render_test::ScratchFolder folder;
+    ScratchFolder folder;
     const auto main = signal (1), side = signal (2);
     ASSERT_TRUE (render_test::writeAudio (folder.file ("in.wav"), main, rate, 32));
     ASSERT_TRUE (render_test::writeAudio (folder.file ("side.wav"), side, rate, 32));

@@ -45,6 +45,4 @@ juce::AudioBuffer<float> processInProcess (const juce::AudioBuffer<float>& main,
 // Writes a continuous parameter with its grid index (value index / 1000) or a switch.
 void setGrid (BriscaAudioProcessor& processor, const char* id, int index);
 void setSwitch (BriscaAudioProcessor& processor, const char* id, bool on);
-
-using ::ScratchFolder;
 } // namespace render_test
