@@ -9,6 +9,16 @@ namespace
 {
 using Set = juce::AudioChannelSet;
 
+// JUCE's LV2 host reports no version; lilv-based hosts show the release the bundle's Turtle names.
+juce::String lv2Revision (const juce::File& bundle)
+{
+    const juce::String key = "doap:revision \"";
+    for (const auto& ttl : bundle.findChildFiles (juce::File::findFiles, false, "*.ttl"))
+        if (const auto text = ttl.loadFileAsString(); text.contains (key))
+            return text.fromFirstOccurrenceOf (key, false, false).upToFirstOccurrenceOf ("\"", false, false);
+    return {};
+}
+
 void checkNames (Session& s, juce::AudioPluginInstance& plugin)
 {
     const auto& d = s.loader.description();
@@ -24,12 +34,11 @@ void checkNames (Session& s, juce::AudioPluginInstance& plugin)
     else
         s.report.fail ("identity.maker", "maker is \"" + d.manufacturerName + "\"");
 
-    if (d.version.isEmpty())
-        s.report.skip ("identity.version", "JUCE's " + s.loader.formatName() + " host reports no version for this format");
-    else if (d.version == "2.5.3")
+    const auto version = d.version.isNotEmpty() || s.loader.isVst3() ? d.version : lv2Revision (s.loader.bundle());
+    if (version == "2.5.3")
         s.report.pass ("identity.version");
     else
-        s.report.fail ("identity.version", "version is \"" + d.version + "\"");
+        s.report.fail ("identity.version", "version is \"" + version + "\"");
 }
 
 void checkParameters (Session& s, juce::AudioPluginInstance& plugin)
