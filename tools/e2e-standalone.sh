@@ -25,22 +25,13 @@ for program in "$app" "$close_window" "$editor_window"; do
 done
 mkdir -p "$shots"
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() {
   echo "e2e: $*" >&2
   [ -f "$work/app.log" ] && sed 's/^/e2e: app: /' "$work/app.log" >&2
   exit 1
 }
 
-start_virtual_display "$work" e2e || exit 1
+begin_virtual_session e2e || exit 1
 "$close_window" --prepare
 
 # Waits for a visible window whose name matches; prints its id. (A search can fail outright

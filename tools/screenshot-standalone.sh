@@ -15,17 +15,8 @@ if [ ! -x "$app" ]; then
 fi
 mkdir -p "$(dirname "$out")"
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
-start_virtual_display "$work" screenshot || exit 1
+begin_virtual_session screenshot || exit 1
 
 # A fresh HOME: no saved Standalone settings, nothing written to the user's.
 HOME="$work" "$app" >"$work/app.log" 2>&1 &
