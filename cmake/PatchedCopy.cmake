@@ -28,3 +28,16 @@ function(brisca_write_patched_copy original copy text)
   endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
 endfunction()
+
+# Makes the interface library `target` (a JUCE module or wrapper) compile `copy` where it
+# listed `original`; `label` names the fix in errors.
+function(brisca_use_patched_source target original copy label)
+  get_target_property(sources ${target} INTERFACE_SOURCES)
+  list(FIND sources "${original}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${label}: ${target} no longer lists ${original}")
+  endif()
+  list(REMOVE_AT sources ${at})
+  list(INSERT sources ${at} "${copy}")
+  set_target_properties(${target} PROPERTIES INTERFACE_SOURCES "${sources}")
+endfunction()
