@@ -4,6 +4,17 @@ include_guard(GLOBAL)
 # Debian ships it. Every replacement must match its original exactly once, so a changed original
 # stops the configure instead of silently dropping a fix.
 
+# Sets `out` true when JUCE is the version the fixes were written against; for another version
+# warns that `fix` was not applied and what to `check` in that version instead.
+function(brisca_juce_fix_applies out fix check)
+  if(JUCE_VERSION VERSION_EQUAL 7.0.5)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    message(WARNING "${fix}: made for JUCE 7.0.5, not applied to JUCE ${JUCE_VERSION}: ${check}")
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # Replaces `before` by `after` in the variable named text_var; `label` names the fix in errors.
 function(brisca_replace_once text_var label before after)
   set(text "${${text_var}}")

@@ -13,9 +13,9 @@ function(brisca_fix_xembed)
   if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
     return()
   endif()
-  if(NOT JUCE_VERSION VERSION_EQUAL 7.0.5)
-    message(WARNING "The XEmbedComponent fix is made for JUCE 7.0.5, not applied to JUCE ${JUCE_VERSION}: "
-                    "check its juce_linux_XEmbedComponent.cpp for a callAsync capturing a raw this")
+  brisca_juce_fix_applies(applies "XEmbedComponent fix"
+    "check its juce_linux_XEmbedComponent.cpp for a callAsync capturing a raw this")
+  if(NOT applies)
     return()
   endif()
   set(module "${JUCE_MODULES_DIR}/juce_gui_extra")

@@ -10,9 +10,9 @@
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/PatchedCopy.cmake)
 
 function(brisca_fix_lv2_wrapper)
-  if(NOT JUCE_VERSION VERSION_EQUAL 7.0.5)
-    message(WARNING "LV2 wrapper fix is made for JUCE 7.0.5, not applied to JUCE ${JUCE_VERSION}: "
-                    "check its juce_LV2_Client.cpp for the ignoreCallbacks flag shared between threads")
+  brisca_juce_fix_applies(applies "LV2 wrapper fix"
+    "check its juce_LV2_Client.cpp for the ignoreCallbacks flag shared between threads")
+  if(NOT applies)
     return()
   endif()
   set(module "${JUCE_MODULES_DIR}/juce_audio_plugin_client")

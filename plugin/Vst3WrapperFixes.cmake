@@ -13,9 +13,9 @@
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/PatchedCopy.cmake)
 
 function(brisca_fix_vst3_wrapper target)
-  if(NOT JUCE_VERSION VERSION_EQUAL 7.0.5)
-    message(WARNING "VST3 wrapper fixes are made for JUCE 7.0.5, not applied to JUCE ${JUCE_VERSION}: "
-                    "check its juce_VST3Common.h for a per-block channel-map copy and for blocks longer than announced")
+  brisca_juce_fix_applies(applies "VST3 wrapper fixes"
+    "check its juce_VST3Common.h for a per-block channel-map copy and for blocks longer than announced")
+  if(NOT applies)
     return()
   endif()
   set(original "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
