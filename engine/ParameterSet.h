@@ -14,25 +14,26 @@ struct ParamInfo
     const char* name;
     ParamKind kind;
     float defaultValue; // normalised, or 0/1 for switches
+    const char* hint;   // what it does, for hosts that show a parameter's description
 };
 
 inline constexpr ParamInfo parameterTable[] = {
-    { "dbEnable",    "Enable",     ParamKind::toggle,     1.0f },
-    { "dbSideChain", "Side Chain", ParamKind::toggle,     0.0f },
-    { "dbHPEnable",  "HP Enable",  ParamKind::toggle,     0.0f },
-    { "dbInput",     "Input",      ParamKind::continuous, 0.5f },
-    { "dbRMS",       "RMS-PEAK",   ParamKind::continuous, 0.0f },
-    { "dbWide",      "WIDE",       ParamKind::continuous, 0.0f },
-    { "dbHP",        "HP",         ParamKind::continuous, 0.0f },
-    { "dbKnee",      "Knee",       ParamKind::continuous, 0.0f },
-    { "dbRatio",     "Ratio",      ParamKind::continuous, 0.47368422f },
-    { "dbThreshold", "Threshold",  ParamKind::continuous, 0.5011872f },
-    { "dbAttack",    "Attack",     ParamKind::continuous, 0.0198f },
-    { "dbRelease",   "Release",    ParamKind::continuous, 0.26663333f },
-    { "dbOutput",    "Output",     ParamKind::continuous, 0.5f },
-    { "dbLimit",     "Limit",      ParamKind::toggle,     0.0f },
-    { "dbMSInput",   "M/S Input",  ParamKind::toggle,     0.0f },
-    { "dbWet",       "Wet",        ParamKind::continuous, 1.0f },
+    { "dbEnable",    "Enable",     ParamKind::toggle,      1.0f,        "off passes the audio through untouched" },
+    { "dbSideChain", "Side Chain", ParamKind::toggle,      0.0f,        "on: the detector listens to the side-chain input" },
+    { "dbHPEnable",  "HP Enable",  ParamKind::toggle,      0.0f,        "on: the band above HP bypasses the compressor" },
+    { "dbInput",     "Input",      ParamKind::continuous,  0.5f,        "gain before the compressor" },
+    { "dbRMS",       "RMS-PEAK",   ParamKind::continuous,  0.0f,        "0 peak, 100 RMS detection" },
+    { "dbWide",      "WIDE",       ParamKind::continuous,  0.0f,        "stereo width above 200 Hz" },
+    { "dbHP",        "HP",         ParamKind::continuous,  0.0f,        "split frequency of HP Enable" },
+    { "dbKnee",      "Knee",       ParamKind::continuous,  0.0f,        "width of the soft knee" },
+    { "dbRatio",     "Ratio",      ParamKind::continuous,  0.47368422f, "below 1 expands" },
+    { "dbThreshold", "Threshold",  ParamKind::continuous,  0.5011872f,  "" },
+    { "dbAttack",    "Attack",     ParamKind::continuous,  0.0198f,     "" },
+    { "dbRelease",   "Release",    ParamKind::continuous,  0.26663333f, "" },
+    { "dbOutput",    "Output",     ParamKind::continuous,  0.5f,        "gain after the compressor" },
+    { "dbLimit",     "Limit",      ParamKind::toggle,      0.0f,        "on: output limiter at -0.1 dB" },
+    { "dbMSInput",   "M/S Input",  ParamKind::toggle,      0.0f,        "on: stereo processed as mid/side" },
+    { "dbWet",       "Wet",        ParamKind::continuous,  1.0f,        "share of the processed signal" },
 };
 inline constexpr int numParameters = 16;
 

@@ -16,7 +16,8 @@ packages=(
   libfontconfig-dev                   # the editor asks fontconfig for the system's CJK face
   # tests and benchmarks
   libgtest-dev libbenchmark-dev valgrind
-  lilv-utils lv2-dev                  # lv2info reads the built bundle in the tests
+  lilv-utils lv2-dev liblilv-dev      # lilv reads the built bundle in the tests
+  ardour                              # a real DAW, headless, recognises the side chain
   xvfb xauth fonts-noto-cjk           # editor tests under a virtual display, CJK glyphs
   fonts-dejavu-core                   # the faces the artwork program prints its captions with
   xdotool imagemagick                 # tools/screenshot-standalone.sh
