@@ -4,10 +4,6 @@
 #include <system_error>
 #include <thread>
 
-#if JUCE_LINUX && JUCE_USE_CURL && ! JUCE_LOAD_CURL_SYMBOLS_LAZILY
- #include <curl/curl.h>
-#endif
-
 namespace brisca
 {
 namespace
@@ -16,6 +12,12 @@ juce::String& endpointForTests()
 {
     static juce::String schemeAndHost;
     return schemeAndHost;
+}
+
+std::function<void()>& answerGateForTests()
+{
+    static std::function<void()> gate;
+    return gate;
 }
 
 std::atomic<int> runningChecks { 0 };
@@ -42,15 +44,12 @@ struct WaitForRunningChecks
 
 void prepareForWorkers()
 {
-   #if JUCE_LINUX && JUCE_USE_CURL && ! JUCE_LOAD_CURL_SYMBOLS_LAZILY
-    // Left to the first request, curl's global set-up (TLS and SSH libraries) would run on a worker
-    // and could meet their clean-up at exit. Here it runs once, before any worker, and its exit
-    // handlers are registered before the wait below, so they run after it.
-    [[maybe_unused]] static const bool curlReady = curl_global_init (CURL_GLOBAL_DEFAULT) == CURLE_OK;
-   #endif
-    // JUCE's web streams share a lock that is itself created on first use. A stream made (and
-    // dropped, without connecting) here creates it now, so it outlives the wait below instead of
-    // being destroyed while a worker still needs it.
+    // JUCE's web streams share a lock that is itself created on first use, and the first stream
+    // opens libcurl (when the system has one) and runs curl's global set-up (TLS and SSH
+    // libraries). A stream made (and dropped, without connecting) here does all that once, on
+    // this thread and before any worker: the lock outlives the wait below instead of being
+    // destroyed while a worker still needs it, and curl's exit handlers, registered before the
+    // wait, run after it.
     [[maybe_unused]] static const bool streamsReady = [] {
         juce::WebInputStream unused (juce::URL ("http://127.0.0.1/"), false);
         return true;
@@ -62,11 +61,12 @@ struct Job
 {
     std::shared_ptr<UpdateStatus> status;
     juce::URL url;
+    std::function<void()> beforeRecording; // the worker's own copy
 };
 
 void runJob (std::unique_ptr<Job> job)
 {
-    checkForUpdate (job->url, *job->status);
+    checkForUpdate (job->url, *job->status, job->beforeRecording);
     job.reset();
     runningChecks.fetch_sub (1);
 }
@@ -84,13 +84,18 @@ void setUpdateEndpointForTests (const juce::String& schemeAndHost)
     endpointForTests() = schemeAndHost;
 }
 
+void setUpdateAnswerGateForTests (std::function<void()> beforeRecording)
+{
+    answerGateForTests() = std::move (beforeRecording);
+}
+
 void recordUpdateAnswer (UpdateStatus& status, bool answered, int statusCode)
 {
     if (answered)
         status.newVersionAvailable.store (statusCode == 202, std::memory_order_relaxed);
 }
 
-void checkForUpdate (const juce::URL& url, UpdateStatus& status)
+void checkForUpdate (const juce::URL& url, UpdateStatus& status, const std::function<void()>& beforeRecording)
 {
     int statusCode = 0;
     juce::StringPairArray responseHeaders; // asked for with the status, never looked at
@@ -99,6 +104,8 @@ void checkForUpdate (const juce::URL& url, UpdateStatus& status)
                                                    .withNumRedirectsToFollow (5)
                                                    .withResponseHeaders (&responseHeaders)
                                                    .withStatusCode (&statusCode));
+    if (beforeRecording)
+        beforeRecording();
     // The status code is the whole answer: the body is never read.
     recordUpdateAnswer (status, stream != nullptr, statusCode);
 }
@@ -106,7 +113,7 @@ void checkForUpdate (const juce::URL& url, UpdateStatus& status)
 bool startUpdateCheck (std::shared_ptr<UpdateStatus> status, const juce::URL& url)
 {
     prepareForWorkers();
-    auto job = std::make_unique<Job> (Job { std::move (status), url });
+    auto job = std::make_unique<Job> (Job { std::move (status), url, answerGateForTests() });
     runningChecks.fetch_add (1);
     try
     {

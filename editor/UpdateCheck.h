@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace brisca
@@ -29,7 +30,14 @@ void setUpdateEndpointForTests (const juce::String& schemeAndHost);
 void recordUpdateAnswer (UpdateStatus&, bool answered, int statusCode);
 
 // Asks the endpoint and records the answer; blocks for as long as the request takes.
-void checkForUpdate (const juce::URL&, UpdateStatus&);
+// beforeRecording, when given, runs between the answer and its recording.
+void checkForUpdate (const juce::URL&, UpdateStatus&, const std::function<void()>& beforeRecording = {});
+
+// For tests: every check started from now on runs `beforeRecording` on its worker between the
+// endpoint's answer and its recording (empty: none), so a test can keep an answer that has come
+// from being recorded until, say, the editor that asked has gone, whatever the machine's speed.
+// Message thread only. The plug-in never calls it.
+void setUpdateAnswerGateForTests (std::function<void()> beforeRecording);
 
 // Runs checkForUpdate on a detached thread that keeps `status` alive until it ends; nobody waits
 // for it, except the end of the process or of the plug-in library, for a few seconds at most.

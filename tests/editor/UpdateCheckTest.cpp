@@ -3,6 +3,8 @@
 #include "support/LocalHttpServer.h"
 
 #include <atomic>
+#include <chrono>
+#include <future>
 
 // The background update check against a server of our own on 127.0.0.1.
 namespace
@@ -125,35 +127,65 @@ TEST_F (UpdateCheck, NoServerMeansNoBadgeAndNoWait)
     }
 }
 
-// Also run under ThreadSanitizer: the worker answers after its editor is gone.
-TEST_F (UpdateCheckRace, EditorClosedWhileTheServerIsSlow)
+// Also run under ThreadSanitizer: the worker answers after its editor is gone. The server answers
+// at once; the worker is kept between that answer and its recording until the editor has been
+// destroyed, so nothing here depends on how fast the machine is (the deadlines only keep a broken
+// check from hanging the run).
+TEST_F (UpdateCheckRace, EditorClosedBeforeTheAnswerIsRecorded)
 {
-    // The first answer is held until the editor has gone (a delay in time would make the test
-    // depend on how fast a loaded machine gets through the second the editor stays open);
-    // later ones come at once.
-    std::atomic<int> asked { 0 };
-    LocalHttpServer server ([&asked] (const juce::String&) {
-        return LocalHttpServer::Reply { 202, 0, {}, asked++ == 0 };
-    });
+    LocalHttpServer server (202);
     useEndpoint (server.base());
+    // Shared with the worker, which may outlive this test if it fails early.
+    struct Gate
+    {
+        std::atomic<bool> answerArrived { false };
+        std::promise<void> editorGone;
+        std::shared_future<void> whenEditorGone = editorGone.get_future().share();
+    };
+    const auto gate = std::make_shared<Gate>();
+    brisca::setUpdateAnswerGateForTests ([gate] {
+        gate->answerArrived = true;
+        gate->whenEditorGone.wait_for (std::chrono::seconds (60));
+    });
+
     std::shared_ptr<brisca::UpdateStatus> status;
     {
         auto opened = openEditor (processor);
+        brisca::setUpdateAnswerGateForTests ({}); // for this editor's check only
         // The constructor did not wait for the server.
         EXPECT_LT (opened.constructionMs, 1000.0);
         status = opened.editor->updateStatus;
-        pump (1000);
-        EXPECT_EQ (server.requests().size(), 1u);
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+        while (! gate->answerArrived && juce::Time::getMillisecondCounter() < deadline)
+            pump (10);
+        ASSERT_TRUE (gate->answerArrived);
         EXPECT_FALSE (opened.editor->newVersionAvailable.load());
-    } // the editor closes while the server still keeps its answer
-    server.release();
-    ASSERT_TRUE (waitForWorker (status, 1, 8000));
-    // The answer arrived and went into the shared status, which outlived the editor.
+    } // the editor closes with the answer in and not yet recorded
+    gate->editorGone.set_value();
+    ASSERT_TRUE (waitForWorker (status, 1, 60000));
+    // The answer went into the shared status, which outlived the editor.
     EXPECT_TRUE (status->newVersionAvailable.load());
     // Another editor starts from nothing and asks again.
     auto next = openEditor (processor);
     EXPECT_FALSE (next.editor->newVersionAvailable.load());
-    ASSERT_TRUE (waitForWorker (next.editor->updateStatus, 1, 8000));
+    ASSERT_TRUE (waitForWorker (next.editor->updateStatus, 1, 60000));
     EXPECT_TRUE (next.editor->newVersionAvailable.load());
     EXPECT_EQ (server.requests().size(), 2u);
+}
+
+// Runs as the ctest entry update_check_without_libcurl, in a process where no libcurl can be
+// opened: the check finds nothing, quietly, and the editor works on.
+TEST_F (UpdateCheck, DISABLED_WithoutLibcurlThereIsNoBadgeAndNoCrash)
+{
+    LocalHttpServer server (202);
+    useEndpoint (server.base());
+    auto opened = openEditor (processor);
+    ASSERT_TRUE (waitForWorker (opened.editor->updateStatus, 1, 60000));
+    EXPECT_FALSE (opened.editor->newVersionAvailable.load());
+    EXPECT_TRUE (server.requests().empty());
+    if (haveDisplay())
+    {
+        pump (120);
+        EXPECT_FALSE (opened.editor->notificationButton.isVisible());
+    }
 }

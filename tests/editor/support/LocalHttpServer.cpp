@@ -68,22 +68,6 @@ bool LocalHttpServer::pause (int milliseconds)
     return ! wake.wait_for (lock, std::chrono::milliseconds (milliseconds), [this] { return stopping.load(); });
 }
 
-void LocalHttpServer::release()
-{
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        released = true;
-    }
-    wake.notify_all();
-}
-
-bool LocalHttpServer::waitForRelease()
-{
-    std::unique_lock<std::mutex> lock (mutex);
-    wake.wait (lock, [this] { return released || stopping.load(); });
-    return ! stopping.load();
-}
-
 void LocalHttpServer::run()
 {
     // Polling the listener lets this thread alone own it, so stopping needs no socket tricks.
@@ -107,8 +91,6 @@ void LocalHttpServer::serve (juce::StreamingSocket& client)
                             .upToLastOccurrenceOf (" ", false, false);
     const auto reply = responder (target);
     if (reply.delayMs > 0 && ! pause (reply.delayMs))
-        return;
-    if (reply.held && ! waitForRelease())
         return;
 
     juce::String answer = "HTTP/1.1 " + juce::String (reply.status) + " " + reasonFor (reply.status) + "\r\n";

@@ -11,8 +11,7 @@
 
 // A small HTTP endpoint on 127.0.0.1 for the update check. One thread takes the connections one
 // after the other, keeps each request head and answers with an empty body, after a delay if the
-// reply asks for one, or once the test releases it. Stopping it interrupts a delay or a hold and
-// closes that connection unanswered.
+// reply asks for one. Stopping it interrupts a delay and closes that connection unanswered.
 class LocalHttpServer
 {
 public:
@@ -21,7 +20,6 @@ public:
         int status = 200;
         int delayMs = 0;
         juce::String location; // for redirects
-        bool held = false;     // sent only after release()
     };
     // Decides the reply from the request target ("/path?query").
     using Responder = std::function<Reply (const juce::String& target)>;
@@ -35,20 +33,16 @@ public:
     juce::String base() const { return "http://127.0.0.1:" + juce::String (port); }
     // Every request head received so far, request line first, in arrival order.
     std::vector<juce::String> requests() const;
-    // Lets held replies go, this one and any later.
-    void release();
 
 private:
     void run();
     void serve (juce::StreamingSocket&);
     bool pause (int milliseconds); // false when stopped meanwhile
-    bool waitForRelease();         // false when stopped first
 
     Responder responder;
     juce::StreamingSocket listener;
     int port = 0;
     std::atomic<bool> stopping { false };
-    bool released = false;
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::vector<juce::String> heads;
