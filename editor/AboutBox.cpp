@@ -1,5 +1,7 @@
 #include "AboutBox.h"
 
+#include "InterfaceTypeface.h"
+
 namespace brisca
 {
 namespace
@@ -63,8 +65,15 @@ std::unique_ptr<juce::AlertWindow> makeAboutBox (const AboutBoxText& text)
     return box;
 }
 
+AboutBoxText userAboutBoxText (const juce::String& name)
+{
+    const auto language = interfaceLanguageFor (preferredLanguageCode());
+    auto text = aboutBoxText (language, name);
+    return canShowText (language, text.title + text.message) ? text : aboutBoxText (InterfaceLanguage::english, name);
+}
+
 void showAboutBox (const juce::String& name)
 {
-    makeAboutBox (aboutBoxText (interfaceLanguageFor (preferredLanguageCode()), name))->runModalLoop();
+    makeAboutBox (userAboutBoxText (name))->runModalLoop();
 }
 } // namespace brisca

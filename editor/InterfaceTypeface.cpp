@@ -32,4 +32,16 @@ void applyLanguageTypeface (const juce::String& languageCode)
     lookAndFeel.setDefaultSansSerifTypefaceName (chinese ? "PingFang SC" : "Arial Unicode MS");
    #endif
 }
+
+bool canShowText (InterfaceLanguage language, const juce::String& text)
+{
+    if (language == InterfaceLanguage::english)
+        return true;
+   #if JUCE_LINUX || JUCE_BSD
+    return findCjkTypeface (language == InterfaceLanguage::chinese).covers (text);
+   #else
+    juce::ignoreUnused (text);
+    return true; // the system faces named above carry these scripts
+   #endif
+}
 } // namespace brisca

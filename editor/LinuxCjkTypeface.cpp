@@ -16,6 +16,7 @@ struct MatchedFace
 {
     juce::String family, file;
     int index = 0;
+    std::shared_ptr<FcCharSet> characters;
 };
 
 MatchedFace matchFace (bool chinese)
@@ -46,7 +47,8 @@ MatchedFace matchFace (bool chinese)
         && FcCharSetHasChar (characters, sample) && FcCharSetHasChar (characters, 0x41 /* A */))
     {
         FcPatternGetInteger (match, FC_INDEX, 0, &index);
-        result = { juce::String::fromUTF8 ((const char*) family), juce::String::fromUTF8 ((const char*) file), index };
+        result = { juce::String::fromUTF8 ((const char*) family), juce::String::fromUTF8 ((const char*) file), index,
+                   std::shared_ptr<FcCharSet> (FcCharSetCopy (characters), FcCharSetDestroy) };
     }
     FcPatternDestroy (match);
     return result;
@@ -79,12 +81,22 @@ CjkTypeface lookUp (bool chinese)
     if (face.family.isEmpty())
         return {};
     if (juce::Font::findAllTypefaceNames().contains (face.family))
-        return { face.family, nullptr };
+        return { face.family, nullptr, face.characters };
     if (auto loaded = loadFace (face.file, face.index))
-        return { loaded->getName(), loaded };
+        return { loaded->getName(), loaded, face.characters };
     return {};
 }
 } // namespace
+
+bool CjkTypeface::covers (const juce::String& text) const
+{
+    if (characters == nullptr)
+        return false;
+    for (auto c : text)
+        if (c >= 0x80 && FcCharSetHasChar (characters.get(), (FcChar32) c) == FcFalse)
+            return false;
+    return true;
+}
 
 CjkTypeface findCjkTypeface (bool chinese)
 {

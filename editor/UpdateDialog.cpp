@@ -1,5 +1,7 @@
 #include "UpdateDialog.h"
 
+#include "InterfaceTypeface.h"
+
 namespace brisca
 {
 UpdateDialogText updateDialogText (InterfaceLanguage language, const juce::String& name)
@@ -32,9 +34,18 @@ juce::URL makerWebSite()
     return juce::URL ("https://" BRISCA_MAKER_DOMAIN "/");
 }
 
+UpdateDialogText userUpdateDialogText (const juce::String& name)
+{
+    const auto language = interfaceLanguageFor (preferredLanguageCode());
+    auto text = updateDialogText (language, name);
+    return canShowText (language, text.title + text.message + text.openSite + text.later)
+               ? text
+               : updateDialogText (InterfaceLanguage::english, name);
+}
+
 void showUpdateDialog (const juce::String& name)
 {
-    const int result = makeUpdateDialog (updateDialogText (interfaceLanguageFor (preferredLanguageCode()), name))->runModalLoop();
+    const int result = makeUpdateDialog (userUpdateDialogText (name))->runModalLoop();
     // A browser that does not open is not worth a message.
     if (result == 1)
         makerWebSite().launchInDefaultBrowser();

@@ -23,6 +23,9 @@ std::unique_ptr<juce::AlertWindow> makeUpdateDialog (const UpdateDialogText&);
 // The maker's home page, the same for every language.
 juce::URL makerWebSite();
 
+// The texts in the user's language, or in English where no face here can show that language.
+UpdateDialogText userUpdateDialogText (const juce::String& name);
+
 // Shows the dialog in the user's language and, if asked to, opens the maker's web site in the
 // default browser; returns when it is closed (message thread).
 void showUpdateDialog (const juce::String& name);

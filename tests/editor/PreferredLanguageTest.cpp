@@ -116,3 +116,46 @@ TEST_F (LanguageTypeface, JapaneseAndChineseGetAFaceWithTheirScript)
         restore();
     }
 }
+
+#if JUCE_LINUX || JUCE_BSD
+#include "AboutBox.h"
+#include "UpdateDialog.h"
+
+// The about box and the update dialog speak the user's language where a face on the system can
+// show it. The test machine has a CJK face (fonts-noto-cjk); the DISABLED_ case below runs as the
+// ctest entry dialogs_without_cjk_face, with fontconfig limited to DejaVu, where there is none.
+namespace
+{
+struct DialogLanguageCase
+{
+    const char* code;
+    brisca::InterfaceLanguage language;
+};
+
+const DialogLanguageCase dialogLanguageCases[] = {
+    { "ja_JP.UTF-8", brisca::InterfaceLanguage::japanese },
+    { "zh_CN.UTF-8", brisca::InterfaceLanguage::chinese },
+    { "en_US.UTF-8", brisca::InterfaceLanguage::english },
+};
+
+void expectDialogsIn (const char* code, brisca::InterfaceLanguage language)
+{
+    SCOPED_TRACE (code);
+    apply ({ nullptr, nullptr, nullptr, code });
+    EXPECT_EQ (brisca::userAboutBoxText ("Brisca").title, brisca::aboutBoxText (language, "Brisca").title);
+    EXPECT_EQ (brisca::userUpdateDialogText ("Brisca").title, brisca::updateDialogText (language, "Brisca").title);
+}
+} // namespace
+
+TEST (DialogLanguage, TheUsersLanguageWhereAFaceCanShowIt)
+{
+    for (const auto& c : dialogLanguageCases)
+        expectDialogsIn (c.code, c.language);
+}
+
+TEST (DialogLanguage, DISABLED_EnglishWhereNoFaceCanShowTheUsersLanguage)
+{
+    for (const auto& c : dialogLanguageCases)
+        expectDialogsIn (c.code, brisca::InterfaceLanguage::english);
+}
+#endif
