@@ -87,6 +87,16 @@ int BriscaAudioProcessor::getCurrentProgram() { return programSet->currentProgra
 
 void BriscaAudioProcessor::setCurrentProgram (int index)
 {
+    // JUCE's LV2 wrapper calls this only when the user picks a preset (sessions and user presets
+    // come back through the state), so there every pick applies its program, the same one again
+    // and the first after a restore included.
+    if (wrapperType == wrapperType_LV2)
+    {
+        programSet->ChangeProgram (index, false);
+        stateRestored = false;
+        lastProgramIndex = index;
+        return;
+    }
     // A host that restores a project and then re-selects its program must keep the restored
     // values; selecting the same program twice is harmless.
     if (index == lastProgramIndex)

@@ -55,13 +55,8 @@ TEST (HostedState, Vst3ComponentStateCarriesTheBlockUnchanged)
     auto plugin = loadHostedBrisca ("VST3");
     ASSERT_NE (nullptr, plugin);
 
-    // JUCE's VST3 host keeps the component's chunk as base64 inside an XML of its own.
     const auto block = unusualState();
-    juce::XmlElement hostState ("VST3PluginState");
-    hostState.createNewChildElement ("IComponent")->addTextElement (block.toBase64Encoding());
-    juce::MemoryBlock hostBlock;
-    juce::AudioProcessor::copyXmlToBinary (hostState, hostBlock);
-    setState (*plugin, hostBlock);
+    setState (*plugin, hostedProjectHolding (*plugin, "VST3", block));
     expectParametersShow (*plugin, block, true);
 
     const auto saved = stateOf (*plugin);
@@ -89,34 +84,12 @@ TEST (HostedState, Vst3ComponentStateCarriesTheBlockUnchanged)
     expectParametersShow (*again, block, true);
 }
 
-namespace
-{
-// JUCE's LV2 wrapper stores the block, base64 encoded by JUCE, as one string property of the
-// LV2 state; JUCE's LV2 host hands that state over as Turtle text.
-const juce::String stateProperty = "<" + juce::String (BRISCA_LV2_URI) + ":StateString> \"";
-
-juce::String blockTextIn (const juce::String& turtle)
-{
-    return turtle.fromFirstOccurrenceOf (stateProperty, false, false).upToFirstOccurrenceOf ("\"", false, false);
-}
-
-void processOneBlock (juce::AudioPluginInstance& plugin)
-{
-    plugin.prepareToPlay (48000.0, 512);
-    juce::AudioBuffer<float> buffer (plugin.getTotalNumInputChannels(), 512);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    plugin.processBlock (buffer, midi);
-    plugin.releaseResources();
-}
-} // namespace
-
 TEST (HostedState, Lv2StateStringCarriesTheBlockUnchanged)
 {
     auto plugin = loadHostedBrisca ("LV2");
     ASSERT_NE (nullptr, plugin);
     const auto initial = stateOf (*plugin).toString();
-    const auto initialText = blockTextIn (initial);
+    const auto initialText = lv2BlockTextIn (initial);
     ASSERT_TRUE (initialText.isNotEmpty()) << initial;
 
     // The wrapper saves what the processor saves: a fresh instance holds program 0.
@@ -127,13 +100,13 @@ TEST (HostedState, Lv2StateStringCarriesTheBlockUnchanged)
 
     // A project holding another block: the plug-in takes it and saves it back unchanged.
     const auto block = unusualState();
-    const auto project = initial.replace (initialText, block.toBase64Encoding());
-    plugin->setStateInformation (project.toRawUTF8(), (int) project.getNumBytesAsUTF8());
+    const auto project = hostedProjectHolding (*plugin, "LV2", block);
+    setState (*plugin, project);
     const auto saved = stateOf (*plugin).toString();
     juce::MemoryBlock savedBlock;
-    ASSERT_TRUE (savedBlock.fromBase64Encoding (blockTextIn (saved)));
+    ASSERT_TRUE (savedBlock.fromBase64Encoding (lv2BlockTextIn (saved)));
     EXPECT_EQ (block, savedBlock);
-    EXPECT_EQ (project, saved);
+    EXPECT_EQ (project.toString(), saved);
 
     // LV2 parameters reach the host as messages from the plug-in's next run.
     processOneBlock (*plugin);

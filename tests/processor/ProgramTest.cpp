@@ -223,3 +223,70 @@ TEST (Programs, NeverTouchEnableRmsOrMidSide)
     for (auto& e : recorder.events)
         EXPECT_TRUE (e.id != "dbEnable" && e.id != "dbRMS" && e.id != "dbMSInput") << e.id;
 }
+
+namespace
+{
+// A processor as the given format's wrapper creates it.
+std::unique_ptr<BriscaAudioProcessor> processorFor (juce::AudioProcessor::WrapperType type)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (type);
+    auto p = std::make_unique<BriscaAudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    return p;
+}
+
+struct PickCase
+{
+    const char* format;
+    juce::AudioProcessor::WrapperType type;
+    bool everyPickApplies; // LV2 calls setCurrentProgram only for a user's preset pick
+};
+
+const PickCase pickCases[] = {
+    { "LV2",        juce::AudioProcessor::wrapperType_LV2,        true },
+    { "VST3",       juce::AudioProcessor::wrapperType_VST3,       false },
+    { "Standalone", juce::AudioProcessor::wrapperType_Standalone, false },
+    { "AAX",        juce::AudioProcessor::wrapperType_AAX,        false },
+};
+} // namespace
+
+TEST (Programs, APickAfterARestoreAppliesOnlyInLv2)
+{
+    for (const auto& c : pickCases)
+    {
+        SCOPED_TRACE (c.format);
+        for (int previous : { -1, 1 }) // a first pick, and the pick of the index held before the restore
+        {
+            auto p = processorFor (c.type);
+            if (previous >= 0)
+                p->setCurrentProgram (previous);
+            restore (*p, oddState());
+            const auto restored = valueBits (*p);
+            p->setCurrentProgram (1);
+            if (c.everyPickApplies)
+            {
+                EXPECT_EQ (0.18400002f, value (*p, "dbRatio")) << previous;
+                EXPECT_EQ (0.72f, value (*p, "dbWet")) << previous;
+            }
+            else
+                EXPECT_EQ (restored, valueBits (*p)) << previous;
+            EXPECT_EQ (1, p->getCurrentProgram());
+        }
+    }
+}
+
+TEST (Programs, PickingTheSameProgramAgainAfterAnEditRestoresItOnlyInLv2)
+{
+    for (const auto& c : pickCases)
+    {
+        SCOPED_TRACE (c.format);
+        auto p = processorFor (c.type);
+        p->setCurrentProgram (1);
+        set (*p->dbWet, 0.25f);
+        NotificationRecorder recorder (*p);
+        p->setCurrentProgram (1);
+        EXPECT_EQ (c.everyPickApplies ? 0.72f : 0.25f, value (*p, "dbWet"));
+        // The host hears about every value the pick writes.
+        EXPECT_EQ (c.everyPickApplies ? 10u : 0u, recorder.events.size()) << recorder.ids();
+    }
+}
