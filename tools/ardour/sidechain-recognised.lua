@@ -1,6 +1,6 @@
 -- Ardour (headless, Dummy backend) adds the plug-in to a stereo track and gives it a side chain:
 -- the plug-in must get two main inputs and two side-chain inputs, wired to its ports 3 and 4.
--- Prints one verdict line; ardour_sidechain_check.cmake reads it.
+-- Prints one verdict line; tests/linux_hosts/ardour_sidechain_check.cmake reads it.
 local dir, plugin, format = arg[1], arg[2], arg[3]
 
 local function verdict(ok, what)
