@@ -18,6 +18,8 @@ packages=(
   libgtest-dev libbenchmark-dev valgrind
   lilv-utils lv2-dev liblilv-dev      # lilv reads the built bundle in the tests
   ardour                              # a real DAW, headless, recognises the side chain
+  # the Debian package: dpkg-shlibdeps, lintian, the desktop entry's validator
+  dpkg-dev lintian desktop-file-utils
   xvfb xauth fonts-noto-cjk           # editor tests under a virtual display, CJK glyphs
   fonts-dejavu-core                   # the faces the artwork program prints its captions with
   xdotool imagemagick                 # tools/screenshot-standalone.sh

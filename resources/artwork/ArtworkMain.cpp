@@ -6,8 +6,9 @@
 #include <cstdio>
 
 // Draws the editor's fourteen pictures and writes them as temp1.png .. temp14.png into the
-// folder given on the command line. With --proof <file> it also writes the pictures put together
-// the way the editor composes them, for checking by eye.
+// folder given on the command line, and the application icon at the sizes desktops ask for as
+// icons/brisca-<size>.png. With --proof <file> it also writes the pictures put together the way
+// the editor composes them, for checking by eye.
 namespace
 {
 bool write (const juce::Image& image, const juce::File& file)
@@ -105,6 +106,9 @@ int main (int argc, char** argv)
     bool ok = true;
     for (int i = 1; i <= 14; ++i)
         ok = write (pictures[i], folder.getChildFile ("temp" + juce::String (i) + ".png")) && ok;
+    folder.getChildFile ("icons").createDirectory();
+    for (int size : art::iconSizes)
+        ok = write (art::renderIcon (size), folder.getChildFile ("icons/brisca-" + juce::String (size) + ".png")) && ok;
     if (argc > 3 && juce::String (argv[2]) == "--proof")
         ok = write (proof (pictures), juce::File::getCurrentWorkingDirectory().getChildFile (argv[3])) && ok;
     return ok ? 0 : 1;

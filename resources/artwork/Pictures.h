@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// The fourteen pictures of the editor. Switch pictures and the thumb are drawn over the panel,
+// The fourteen pictures of the editor, and the application's icon. Switch pictures and the thumb are drawn over the panel,
 // so the switch pictures take their surroundings from it.
 namespace art
 {
@@ -17,6 +17,10 @@ juce::Image renderLedStrip();                                  // temp8
 juce::Image renderDigits();                                    // temp10
 juce::Image renderThumb();                                     // temp12
 juce::Image renderShade (bool upper);                          // temp14 (upper), temp13 (lower)
+
+// The application icon, size x size pixels, drawn at each of these sizes.
+juce::Image renderIcon (int size);
+constexpr int iconSizes[] = { 16, 22, 24, 32, 48, 64, 128, 256 };
 
 // Shared by the panel's dark LEDs and the lit strip, so both line up.
 juce::Path ledLens (int index);
