@@ -28,16 +28,6 @@ include_guard(GLOBAL)
 
 set(BRISCA_JUCE_FIXES_DIR "${CMAKE_BINARY_DIR}/juce-fixes")
 
-# Sets `out` true when JUCE is the version the fixes were written against.
-function(brisca_juce_fix_applies out fix check)
-  if(JUCE_VERSION VERSION_EQUAL 7.0.5)
-    set(${out} TRUE PARENT_SCOPE)
-  else()
-    message(WARNING "${fix}: made for JUCE 7.0.5, not applied to JUCE ${JUCE_VERSION}: ${check}")
-    set(${out} FALSE PARENT_SCOPE)
-  endif()
-endfunction()
-
 # Replaces `before` by `after` in the variable named text_var; `label` names the fix in errors.
 function(brisca_replace_once text_var label before after)
   set(text "${${text_var}}")
@@ -96,50 +86,56 @@ function(brisca_use_fixed_header target header text)
 endfunction()
 
 #==================================================================================================
-function(brisca_fix_xembed)
-  if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+# Reads `member` (relative to JUCE's modules folder) into text_var when the fix applies: JUCE is
+# the version it was written for and, with LINUX_ONLY, this is Linux. applies_var says which.
+function(_brisca_fix_source text_var applies_var fix member check)
+  cmake_parse_arguments(arg "LINUX_ONLY" "" "" ${ARGN})
+  set(${applies_var} FALSE PARENT_SCOPE)
+  if(arg_LINUX_ONLY AND NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
     return()
   endif()
-  brisca_juce_fix_applies(applies "xembed fix" "check its juce_linux_XEmbedComponent.cpp for a callAsync capturing a raw this")
-  if(NOT applies)
+  if(NOT JUCE_VERSION VERSION_EQUAL 7.0.5)
+    message(WARNING "${fix} fix: made for JUCE 7.0.5, not applied to JUCE ${JUCE_VERSION}: ${check} (${member})")
     return()
   endif()
-  set(member juce_gui_extra/native/juce_linux_XEmbedComponent.cpp)
   file(READ "${JUCE_MODULES_DIR}/${member}" text)
-  # The posted call checks that its component still exists.
-  brisca_replace_once(text "xembed fix"
-    "MessageManager::callAsync ([this] {componentMovedOrResized (owner, true, true);});"
-    "MessageManager::callAsync ([this, alive = Component::SafePointer<Component> (&owner)] { if (alive != nullptr) componentMovedOrResized (owner, true, true); }); // brisca")
-  brisca_use_fixed_member(juce_gui_extra juce_gui_extra/juce_gui_extra.cpp ${member} "${text}" "xembed fix")
+  set(${text_var} "${text}" PARENT_SCOPE)
+  set(${applies_var} TRUE PARENT_SCOPE)
+endfunction()
+
+function(brisca_fix_xembed)
+  set(member juce_gui_extra/native/juce_linux_XEmbedComponent.cpp)
+  _brisca_fix_source(text applies xembed ${member} "check it for a callAsync capturing a raw this" LINUX_ONLY)
+  if(applies)
+    # The posted call checks that its component still exists.
+    brisca_replace_once(text "xembed fix"
+      "MessageManager::callAsync ([this] {componentMovedOrResized (owner, true, true);});"
+      "MessageManager::callAsync ([this, alive = Component::SafePointer<Component> (&owner)] { if (alive != nullptr) componentMovedOrResized (owner, true, true); }); // brisca")
+    brisca_use_fixed_member(juce_gui_extra juce_gui_extra/juce_gui_extra.cpp ${member} "${text}" "xembed fix")
+  endif()
 endfunction()
 
 function(brisca_fix_curl_loading)
-  if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    return()
-  endif()
-  brisca_juce_fix_applies(applies "curl-loading fix" "check its juce_curl_Network.cpp for the libcurl names and a null CURLSymbols")
-  if(NOT applies)
-    return()
-  endif()
   set(member juce_core/native/juce_curl_Network.cpp)
-  file(READ "${JUCE_MODULES_DIR}/${member}" text)
-  brisca_replace_once(text "curl-loading fix (names)"
-    "for (auto libName : { \"libcurl.so\", \"libcurl.so.4\", \"libcurl.so.3\" })"
-    "for (auto libName : { \"libcurl.so\", \"libcurl.so.4\", \"libcurl-gnutls.so.4\", \"libcurl.so.3\" }) // brisca")
-  # Without libcurl the stream fails like one without a network.
-  brisca_replace_once(text "curl-loading fix (no libcurl)"
-    "        jassert (symbols); // Unable to load libcurl!\n"
-    "        if (symbols == nullptr) // brisca: no libcurl on this system\n            return;\n")
-  brisca_use_fixed_member(juce_core juce_core/juce_core.cpp ${member} "${text}" "curl-loading fix")
+  _brisca_fix_source(text applies curl-loading ${member} "check it for the libcurl names and a null CURLSymbols" LINUX_ONLY)
+  if(applies)
+    brisca_replace_once(text "curl-loading fix (names)"
+      "for (auto libName : { \"libcurl.so\", \"libcurl.so.4\", \"libcurl.so.3\" })"
+      "for (auto libName : { \"libcurl.so\", \"libcurl.so.4\", \"libcurl-gnutls.so.4\", \"libcurl.so.3\" }) // brisca")
+    # Without libcurl the stream fails like one without a network.
+    brisca_replace_once(text "curl-loading fix (no libcurl)"
+      "        jassert (symbols); // Unable to load libcurl!\n"
+      "        if (symbols == nullptr) // brisca: no libcurl on this system\n            return;\n")
+    brisca_use_fixed_member(juce_core juce_core/juce_core.cpp ${member} "${text}" "curl-loading fix")
+  endif()
 endfunction()
 
 function(brisca_fix_lv2_wrapper)
-  brisca_juce_fix_applies(applies "lv2-wrapper fix" "check its juce_LV2_Client.cpp for the ignoreCallbacks flag shared between threads")
+  set(member juce_audio_plugin_client/LV2/juce_LV2_Client.cpp)
+  _brisca_fix_source(text applies lv2-wrapper ${member} "check it for the ignoreCallbacks flag shared between threads")
   if(NOT applies)
     return()
   endif()
-  set(member juce_audio_plugin_client/LV2/juce_LV2_Client.cpp)
-  file(READ "${JUCE_MODULES_DIR}/${member}" text)
   # Only the thread applying the host's value holds back its own echo.
   brisca_replace_once(text "lv2-wrapper fix (flag raised)"
     "                ScopedValueSetter<bool> scope (ignoreCallbacks, true);"
@@ -167,13 +163,12 @@ endfunction()
 
 # The wrapper includes the header as <juce_audio_processors/format_types/juce_VST3Common.h>.
 function(brisca_fix_vst3_wrapper target)
-  brisca_juce_fix_applies(applies "vst3-wrapper fix"
-    "check its juce_VST3Common.h for a per-block channel-map copy and for blocks longer than announced")
+  set(header juce_audio_processors/format_types/juce_VST3Common.h)
+  _brisca_fix_source(text applies vst3-wrapper ${header}
+    "check it for a per-block channel-map copy and for blocks longer than announced")
   if(NOT applies)
     return()
   endif()
-  set(header juce_audio_processors/format_types/juce_VST3Common.h)
-  file(READ "${JUCE_MODULES_DIR}/${header}" text)
   # The mapping is only read: a reference does.
   brisca_replace_once(text "vst3-wrapper fix (channel map copy)"
     "            const auto mapping = map[busIndex];"

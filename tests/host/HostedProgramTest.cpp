@@ -63,45 +63,50 @@ RatioAndWet heldBy (juce::AudioPluginInstance& plugin, const char* format)
 }
 } // namespace
 
-TEST (HostedPrograms, APickAfterARestoredProjectAppliesOnlyInLv2)
+// The plug-in as the format's host loads it, and the host's index of "Kick".
+class HostedPrograms : public ::testing::TestWithParam<FormatCase>
 {
-    for (const auto& c : formatCases)
+protected:
+    void SetUp() override
     {
-        SCOPED_TRACE (c.format);
-        auto plugin = loadHostedBrisca (c.format);
+        plugin = loadHostedBrisca (format);
         ASSERT_NE (nullptr, plugin);
-        const int kick = hostIndexOf (*plugin, "Kick");
+        kick = hostIndexOf (*plugin, "Kick");
         ASSERT_GE (kick, 0);
-
-        const auto project = hostedProjectHolding (*plugin, c.format, stateWithRatioAndWet (0.9f, 0.4f));
-        plugin->setStateInformation (project.getData(), (int) project.getSize());
-        const auto restored = heldBy (*plugin, c.format);
-        ASSERT_EQ (0.4f, restored.wet);
-
-        plugin->setCurrentProgram (kick);
-        const auto picked = heldBy (*plugin, c.format);
-        EXPECT_EQ (c.everyPickApplies ? kickRatio : restored.ratio, picked.ratio);
-        EXPECT_EQ (c.everyPickApplies ? kickWet : restored.wet, picked.wet);
     }
+
+    RatioAndWet held() { return heldBy (*plugin, format); }
+
+    const char* const format = GetParam().format;
+    const bool everyPickApplies = GetParam().everyPickApplies;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    int kick = -1;
+};
+
+TEST_P (HostedPrograms, APickAfterARestoredProjectAppliesOnlyInLv2)
+{
+    const auto project = hostedProjectHolding (*plugin, format, stateWithRatioAndWet (0.9f, 0.4f));
+    plugin->setStateInformation (project.getData(), (int) project.getSize());
+    const auto restored = held();
+    ASSERT_EQ (0.4f, restored.wet);
+
+    plugin->setCurrentProgram (kick);
+    const auto picked = held();
+    EXPECT_EQ (everyPickApplies ? kickRatio : restored.ratio, picked.ratio);
+    EXPECT_EQ (everyPickApplies ? kickWet : restored.wet, picked.wet);
 }
 
-TEST (HostedPrograms, PickingTheSameProgramAfterAnEditAppliesItAgainOnlyInLv2)
+TEST_P (HostedPrograms, PickingTheSameProgramAfterAnEditAppliesItAgainOnlyInLv2)
 {
-    for (const auto& c : formatCases)
-    {
-        SCOPED_TRACE (c.format);
-        auto plugin = loadHostedBrisca (c.format);
-        ASSERT_NE (nullptr, plugin);
-        const int kick = hostIndexOf (*plugin, "Kick");
-        ASSERT_GE (kick, 0);
+    plugin->setCurrentProgram (kick);
+    ASSERT_EQ (kickWet, held().wet);
 
-        plugin->setCurrentProgram (kick);
-        ASSERT_EQ (kickWet, heldBy (*plugin, c.format).wet);
+    hostedParameter (*plugin, format, "dbWet")->setValueNotifyingHost (0.25f);
+    ASSERT_EQ (0.25f, held().wet);
 
-        hostedParameter (*plugin, c.format, "dbWet")->setValueNotifyingHost (0.25f);
-        ASSERT_EQ (0.25f, heldBy (*plugin, c.format).wet);
-
-        plugin->setCurrentProgram (kick);
-        EXPECT_EQ (c.everyPickApplies ? kickWet : 0.25f, heldBy (*plugin, c.format).wet);
-    }
+    plugin->setCurrentProgram (kick);
+    EXPECT_EQ (everyPickApplies ? kickWet : 0.25f, held().wet);
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPrograms, ::testing::ValuesIn (formatCases),
+                          [] (const auto& info) { return std::string (info.param.format); });
