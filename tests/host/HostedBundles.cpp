@@ -1,30 +1,28 @@
 #include "HostedBundles.h"
 
+#include "HostedParameters.h"
+#include "PluginLoader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 std::unique_ptr<juce::AudioPluginInstance> loadHostedBrisca (const juce::String& formatName, double sampleRate, int blockSize)
 {
-    static juce::VST3PluginFormat vst3;
-    static juce::LV2PluginFormat lv2;
+    // One loader per format for the whole run: JUCE's LV2 host keeps its lilv world in the format.
+    static PluginLoader vst3, lv2;
     const juce::File artefacts (BRISCA_ARTEFACTS);
-
-    juce::AudioPluginFormat* format = &vst3;
-    juce::String id = artefacts.getChildFile ("VST3/Brisca.vst3").getFullPathName();
-    if (formatName == "LV2")
+    const bool isVst3 = formatName == "VST3";
+    auto& loader = isVst3 ? vst3 : lv2;
+    if (loader.description().name.isEmpty())
     {
-        // Our bundle folder goes into lilv's world before the lookup by URI.
-        lv2.searchPathsForPlugins (juce::FileSearchPath (artefacts.getChildFile ("LV2").getFullPathName()), true, false);
-        format = &lv2;
-        id = BRISCA_LV2_URI;
+        const auto problem = loader.open (artefacts.getChildFile (isVst3 ? "VST3/Brisca.vst3" : "LV2/Brisca.lv2"));
+        EXPECT_TRUE (problem.isEmpty()) << problem;
+        if (problem.isNotEmpty())
+            return nullptr;
     }
-    juce::OwnedArray<juce::PluginDescription> found;
-    format->findAllTypesForFile (found, id);
-    if (found.isEmpty())
-        return nullptr;
     juce::String error;
-    auto instance = format->createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+    auto instance = loader.create (error, sampleRate, blockSize);
     EXPECT_TRUE (error.isEmpty()) << error;
     return instance;
 }
@@ -38,11 +36,7 @@ juce::String hostedParameterId (const juce::String& formatName, const juce::Stri
 juce::AudioProcessorParameter* hostedParameter (juce::AudioPluginInstance& plugin, const juce::String& formatName,
                                                 const juce::String& id)
 {
-    const auto wanted = hostedParameterId (formatName, id);
-    for (auto* p : plugin.getParameters())
-        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p); withId != nullptr && withId->getParameterID() == wanted)
-            return p;
-    return nullptr;
+    return HostedParameters (plugin, formatName == "VST3").find (id);
 }
 
 juce::String lv2BlockTextIn (const juce::String& turtle)

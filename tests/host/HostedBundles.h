@@ -7,9 +7,10 @@
 std::unique_ptr<juce::AudioPluginInstance> loadHostedBrisca (const juce::String& formatName,
                                                              double sampleRate = 48000.0, int blockSize = 512);
 
-// A parameter of a hosted instance by our ID: VST3 publishes the hash of the ID string, LV2 a
-// property under the plug-in's URI.
+// The ID a host sees for one of ours: VST3 publishes the hash of the ID string, LV2 a property
+// under the plug-in's URI.
 juce::String hostedParameterId (const juce::String& formatName, const juce::String& id);
+// A parameter of a hosted instance by our ID.
 juce::AudioProcessorParameter* hostedParameter (juce::AudioPluginInstance& plugin, const juce::String& formatName,
                                                 const juce::String& id);
 
