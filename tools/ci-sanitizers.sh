@@ -12,8 +12,8 @@
 # rebuilds cheap.   Usage: tools/ci-sanitizers.sh [asan] [tsan]   (default: both)
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-jobs=${BRISCA_JOBS:-$(nproc)}
-export CCACHE_BASEDIR="$here"
+source "$here/tools/lib/build.sh"
+source "$here/tools/lib/ctest.sh"
 
 phases=("$@")
 [ ${#phases[@]} -eq 0 ] && phases=(asan tsan)
@@ -33,15 +33,13 @@ timed() {
 configure() {
   local dir=$1 flags=$2
   # Which code keeps the undefined-behaviour checks: see cmake/SanitizerScope.cmake.
-  cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  configure_tree "$dir" \
     -DCMAKE_PROJECT_INCLUDE="$here/cmake/SanitizerScope.cmake" \
     -DCMAKE_C_FLAGS_RELEASE="-O1 -g1" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1" \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" -DCMAKE_MODULE_LINKER_FLAGS="$flags" \
     -DBRISCA_BUILD_BENCH=OFF
 }
-
-source "$here/tools/lib/ctest.sh"
 
 for phase in "${phases[@]}"; do
   case "$phase" in
@@ -53,7 +51,7 @@ for phase in "${phases[@]}"; do
       export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
       export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
       timed "asan configure" configure "$dir" "-fsanitize=address,undefined -fno-omit-frame-pointer" &&
-        timed "asan build" cmake --build "$dir" -j"$jobs" &&
+        timed "asan build" build_tree "$dir" &&
         timed "asan tests" run_ctest --test-dir "$dir" -E '^ardour_'
       # (Ardour, an uninstrumented program, cannot load instrumented plug-ins: its checks run in
       # the normal build only.)
@@ -67,8 +65,7 @@ for phase in "${phases[@]}"; do
       # manifest); what it does there is not under test, so nothing is reported while building.
       export TSAN_OPTIONS="report_bugs=0"
       timed "tsan configure" configure "$dir" "-fsanitize=thread" &&
-        timed "tsan build" cmake --build "$dir" -j"$jobs" \
-          --target validate_tests editor_tests processor_tests brisca-validate Brisca_VST3 Brisca_LV2 &&
+        timed "tsan build" build_tree "$dir" validate_tests editor_tests processor_tests brisca-validate Brisca_VST3 Brisca_LV2 &&
         TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$dir/tsan.supp" \
         timed "tsan tests" run_ctest --test-dir "$dir" \
           -R '^(Layouts/ProcessorConcurrency|EditorLifecycle|UpdateCheckRace|HostileState)|^validate_(vst3|lv2)_concurrency$'
