@@ -1,26 +1,19 @@
+#include "EditorColumns.h"
 #include "NumericEntryRules.h"
 #include "ParameterWrite.h"
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
 
 // Typing a value into a read-out box. The rules live in NumericEntryRules; this file runs the
 // dialogs and writes the result.
 namespace
 {
-using Editor = BriscaAudioProcessorEditor;
-
 juce::AudioParameterFloat* parameterFor (BriscaAudioProcessor& p, int column)
 {
-    juce::AudioParameterFloat* const byColumn[11] = { p.dbInput, p.dbRMS, p.dbWide, p.dbHP, p.dbKnee, p.dbThreshold,
-                                                      p.dbRatio, p.dbAttack, p.dbRelease, p.dbOutput, p.dbWet };
-    return column >= 0 && column < 11 ? byColumn[column] : nullptr;
+    return column >= 0 && column < numEditorColumns ? p.*(editorColumns[column].parameter) : nullptr;
 }
 
-double shownValue (const Editor& e, int column)
+double shownValue (const BriscaAudioProcessorEditor& e, int column)
 {
-    const double byColumn[11] = { e.inputDisplay, e.rmsDisplay, e.wideDisplay, e.hpDisplay, e.kneeDisplay, e.thresholdDisplay,
-                                  e.ratioDisplay, e.attackDisplay, e.releaseDisplay, e.outputDisplay, e.wetDisplay };
-    return column >= 0 && column < 11 ? byColumn[column] : 0.0;
+    return column >= 0 && column < numEditorColumns ? e.*(editorColumns[column].display) : 0.0;
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "NumericEntryRules.h"
 
+#include "Units.h"
+
 #include <algorithm>
 #include <cmath>
 #include <locale>
@@ -19,18 +21,19 @@ namespace
 {
 constexpr int thresholdColumn = 5;
 
+using namespace units;
 const Row rows[11] = {
-    { "INPUT", "Range(dB) : -20 to 20", false, -20.0, 20.0 },
-    { "RMS-PEAK", "Range : 0 to 100", true, 0.0, 100.0 },
-    { "WIDE", "Range : 0 to 100", true, 0.0, 100.0 },
-    { "HP", "Range(Hz) : 50 to 2000", true, 50.0, 2000.0 },
-    { "Knee", "Range : 0 to 48", false, 0.0, 48.0 },
-    { "THRESHOLD", "Range(dB) : -40 to 0", false, -40.0, 0.0 },
-    { "RATIO", "Range : 0.5 to 20", false, 0.5, 20.0 },
-    { "ATTACK", "Range(ms) : 0 to 100", false, 0.0, 100.0 },
-    { "RELEASE", "Range(ms) : 0 to 300", false, 0.0, 300.0 },
-    { "OUTPUT", "Range(dB) : -20 to 20", false, -20.0, 20.0 },
-    { "WET", "Range : 0 to 100", true, 0.0, 100.0 },
+    { "INPUT",     "Range(dB) : -20 to 20",  false, -20.0, 20.0,   fromGainDb },
+    { "RMS-PEAK",  "Range : 0 to 100",       true,  0.0,   100.0,  fromPercent },
+    { "WIDE",      "Range : 0 to 100",       true,  0.0,   100.0,  fromPercent },
+    { "HP",        "Range(Hz) : 50 to 2000", true,  50.0,  2000.0, fromSplitHz },
+    { "Knee",      "Range : 0 to 48",        false, 0.0,   48.0,   fromKneeDb },
+    { "THRESHOLD", "Range(dB) : -40 to 0",   false, -40.0, 0.0,    fromThresholdDb },
+    { "RATIO",     "Range : 0.5 to 20",      false, 0.5,   20.0,   fromRatio },
+    { "ATTACK",    "Range(ms) : 0 to 100",   false, 0.0,   100.0,  fromAttackMs },
+    { "RELEASE",   "Range(ms) : 0 to 300",   false, 0.0,   300.0,  fromReleaseMs },
+    { "OUTPUT",    "Range(dB) : -20 to 20",  false, -20.0, 20.0,   fromGainDb },
+    { "WET",       "Range : 0 to 100",       true,  0.0,   100.0,  fromPercent },
 };
 
 // The case tables of the C library depend on the process's locale, and in the "C" locale that
@@ -89,23 +92,6 @@ double typedValue (int column, const juce::String& text)
 
 double normalised (int column, double x)
 {
-    switch (column)
-    {
-        case 0: case 9: return (20.0 + x) / 40.0;
-        case 1: case 2: case 10: return x / 100.0;
-        case 3: return (x - 50.0) / 1950.0;
-        case 4: return x / 48.0;
-        case 5:
-        {
-            // The inverse of the read-out's 20 * log10 (0.99 v + 0.01), with its constants as the
-            // single-precision numbers the read-out uses.
-            const double ln10 = 2.3025851249694824, offset = 0.009999999776482582, scale = 0.9900000095367432;
-            return juce::jlimit (0.0, 1.0, (std::exp (x / 20.0 * ln10) - offset) / scale);
-        }
-        case 6: return (x - 0.5) / 19.5;
-        case 7: return x / 100.0;
-        case 8: return x / 300.0;
-        default: return 0.0;
-    }
+    return row (column).normalised (x);
 }
 } // namespace brisca::entry

@@ -12,6 +12,7 @@ struct Row
     const char* message;
     bool integer; // the field is preloaded with the read-out truncated to an integer
     double min, max;
+    double (*normalised) (double x); // the unit back to the parameter's 0..1
 };
 
 // Rows 0..10 in the left-to-right order of the read-out boxes (INPUT .. WET).

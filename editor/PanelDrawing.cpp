@@ -1,4 +1,6 @@
+#include "EditorColumns.h"
 #include "EditorPictures.h"
+#include "PanelLayout.h"
 #include "PluginEditor.h"
 
 #include <charconv>
@@ -31,62 +33,39 @@ int truncateToInt (double value)
     return (int) value;
 }
 
-struct Readout
-{
-    double BriscaAudioProcessorEditor::*value;
-    int x, y;
-    bool asInteger;
-    int cells;
-};
-
-const Readout readouts[] = {
-    { &BriscaAudioProcessorEditor::inputDisplay, 12, 376, false, 5 },
-    { &BriscaAudioProcessorEditor::rmsDisplay, 131, 376, true, 3 },
-    { &BriscaAudioProcessorEditor::wideDisplay, 221, 376, true, 3 },
-    { &BriscaAudioProcessorEditor::hpDisplay, 293, 376, true, 4 },
-    { &BriscaAudioProcessorEditor::kneeDisplay, 388, 376, false, 5 },
-    { &BriscaAudioProcessorEditor::thresholdDisplay, 483, 376, false, 5 },
-    { &BriscaAudioProcessorEditor::ratioDisplay, 576, 376, false, 5 },
-    { &BriscaAudioProcessorEditor::attackDisplay, 670, 376, false, 5 },
-    { &BriscaAudioProcessorEditor::releaseDisplay, 764, 376, false, 5 },
-    { &BriscaAudioProcessorEditor::outputDisplay, 868, 376, false, 5 },
-    { &BriscaAudioProcessorEditor::wetDisplay, 985, 376, true, 3 },
-    { &BriscaAudioProcessorEditor::grPeakHoldDb, 636, 7, false, 4 },
-};
 } // namespace
 
 void BriscaAudioProcessorEditor::drawBG()
 {
     juce::Graphics g (panelImage);
     g.drawImageAt (brisca::picture (1), 0, 0);
-    g.drawImageAt (brisca::picture (7), 850, 12);
+    g.drawImageAt (brisca::picture (7), panel::logo.x, panel::logo.y);
 
-    drawSwitch (g, enableButton.get(), brisca::picture (3), 17, 12);
-    drawSwitch (g, sideChainButton.get(), brisca::picture (11), 84, 12);
-    drawSwitch (g, hpEnableButton.get(), brisca::picture (5), 196, 12);
-    drawSwitch (g, msInputButton.get(), brisca::picture (9), 309, 12);
-    drawSwitch (g, limitButton.get(), brisca::picture (6), 747, 17);
+    for (const auto& s : editorSwitches)
+        drawSwitch (g, (this->*(s.button)).get(), brisca::picture (s.picture), s.place.x, s.place.y);
 
     const auto sliders = slidersByColumn();
-    for (int column = 0; column < 11; ++column)
+    for (int column = 0; column < numEditorColumns; ++column)
         if (auto* slider = sliders[(size_t) column])
-            drawLinearSlider (g, 9 + 95 * column, slider->getY(), slider->getWidth(), slider->getHeight(), *slider);
+            drawLinearSlider (g, panel::sliderX (column), slider->getY(), slider->getWidth(), slider->getHeight(), *slider);
 
     if (grLedCount > 0)
     {
         const auto leds = brisca::picture (8);
-        const int width = grLedCount * (leds.getWidth() / 8);
-        g.drawImage (leds, 489, 36, width, leds.getHeight(), 0, 0, width, leds.getHeight());
+        const int width = grLedCount * (leds.getWidth() / panel::ledCount);
+        g.drawImage (leds, panel::ledX, panel::ledY, width, leds.getHeight(), 0, 0, width, leds.getHeight());
     }
 
-    for (const auto& r : readouts)
-        setNumberDisplay (g, r.x, r.y, r.asInteger, r.cells, this->*(r.value));
+    for (int column = 0; column < numEditorColumns; ++column)
+        setNumberDisplay (g, panel::readoutX[(size_t) column], panel::readoutY, ! panel::readoutDecimal[(size_t) column],
+                          panel::readoutCells[(size_t) column], this->*(editorColumns[column].display));
+    setNumberDisplay (g, panel::peakDigitsX, panel::peakDigitsY, false, panel::peakDigitCells, grPeakHoldDb);
 }
 
 void BriscaAudioProcessorEditor::drawLinearSlider (juce::Graphics& g, int x, int, int, int, juce::Slider& slider)
 {
     const float inv = (float) (1.0 - slider.getValue());
-    const int top = (int) ((float) (slider.getHeight() - 80) * inv + 79 + 10);
+    const int top = panel::thumbTop (slider.getHeight(), inv);
     g.drawImageAt (brisca::picture (12), x, top);
 
     // The slot shows in the cap's chamfers only where there is slot beyond the cap.

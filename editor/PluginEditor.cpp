@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "CustomLookAndFeel.h"
+#include "EditorColumns.h"
 #include "EditorPictures.h"
 #include "InterfaceTypeface.h"
 #include "NotificationLookAndFeel.h"
@@ -10,42 +11,6 @@
 
 namespace
 {
-using Editor = BriscaAudioProcessorEditor;
-
-struct ToggleSlot
-{
-    const char* id;
-    std::unique_ptr<juce::ToggleButton> Editor::*button;
-    int lookAndFeel;
-};
-
-const ToggleSlot toggleSlots[] = {
-    { "dbEnable", &Editor::enableButton, 0 },   { "dbSideChain", &Editor::sideChainButton, 1 },
-    { "dbHPEnable", &Editor::hpEnableButton, 2 }, { "dbLimit", &Editor::limitButton, 3 },
-    { "dbMSInput", &Editor::msInputButton, 4 },
-};
-
-struct SliderSlot
-{
-    const char* id;
-    std::unique_ptr<juce::Slider> Editor::*slider;
-    juce::ImageButton Editor::*valueButton;
-};
-
-const SliderSlot sliderSlots[] = {
-    { "dbInput", &Editor::inputSlider, &Editor::inputValueButton },
-    { "dbRMS", &Editor::rmsSlider, &Editor::rmsValueButton },
-    { "dbWide", &Editor::wideSlider, &Editor::wideValueButton },
-    { "dbHP", &Editor::hpSlider, &Editor::hpValueButton },
-    { "dbKnee", &Editor::kneeSlider, &Editor::kneeValueButton },
-    { "dbRatio", &Editor::ratioSlider, &Editor::ratioValueButton },
-    { "dbThreshold", &Editor::thresholdSlider, &Editor::thresholdValueButton },
-    { "dbAttack", &Editor::attackSlider, &Editor::attackValueButton },
-    { "dbRelease", &Editor::releaseSlider, &Editor::releaseValueButton },
-    { "dbOutput", &Editor::outputSlider, &Editor::outputValueButton },
-    { "dbWet", &Editor::wetSlider, &Editor::wetValueButton },
-};
-
 std::unique_ptr<CustomLookAndFeel> makeSwitchLookAndFeel (int index)
 {
     switch (index)
@@ -77,40 +42,37 @@ BriscaAudioProcessorEditor::BriscaAudioProcessorEditor (BriscaAudioProcessor& p)
     brisca::applyLanguageTypeface (brisca::preferredLanguageCode());
 
     const auto hitArea = brisca::picture (4);
-    panelImage = juce::Image (juce::Image::ARGB, 1045, 410, true);
+    panelImage = juce::Image (juce::Image::ARGB, panel::panelWidth, panel::panelHeight, true);
 
     sliderLookAndFeel = std::make_unique<CustomLookAndFeel>();
     setupSquareLookAndFeelColours (*sliderLookAndFeel);
 
+    // A control for each parameter the panel has a place for, in the processor's order; a
+    // parameter it has no place for is reported.
     for (auto* parameter : processorRef.getParameters())
     {
         if (auto* toggle = dynamic_cast<juce::AudioParameterBool*> (parameter))
         {
-            const auto id = toggle->getParameterID();
-            const ToggleSlot* slot = nullptr;
-            for (const auto& s : toggleSlots)
-                if (id == s.id && slot == nullptr)
-                    slot = &s;
-            if (slot != nullptr)
-                buildToggle (*toggle, this->*(slot->button), slot->lookAndFeel);
+            const auto* place = std::find_if (std::begin (editorSwitches), std::end (editorSwitches),
+                                              [&] (const auto& s) { return processorRef.*(s.parameter) == toggle; });
+            if (place != std::end (editorSwitches))
+                buildToggle (*toggle, this->*(place->button), place->lookAndFeel);
             else
-                showParamError (id);
+                showParamError (toggle->getParameterID());
         }
         if (auto* continuous = dynamic_cast<juce::AudioParameterFloat*> (parameter))
         {
-            const auto id = continuous->getParameterID();
-            const SliderSlot* slot = nullptr;
-            for (const auto& s : sliderSlots)
-                if (id == s.id && slot == nullptr)
-                    slot = &s;
-            if (slot != nullptr)
+            const auto* column = std::find_if (std::begin (editorColumns), std::end (editorColumns),
+                                               [&] (const auto& c) { return processorRef.*(c.parameter) == continuous; });
+            if (column != std::end (editorColumns))
             {
-                buildSlider (*continuous, this->*(slot->slider), this->*(slot->valueButton));
-                setHitAreaImages (this->*(slot->valueButton), hitArea);
+                buildSlider (*continuous, this->*(column->slider), column->returnsToCentre);
+                wireButton (this->*(column->valueButton));
+                setHitAreaImages (this->*(column->valueButton), hitArea);
             }
             else
             {
-                showParamError (id);
+                showParamError (continuous->getParameterID());
             }
         }
     }
@@ -128,7 +90,7 @@ BriscaAudioProcessorEditor::BriscaAudioProcessorEditor (BriscaAudioProcessor& p)
     setHitAreaImages (notificationButton, brisca::picture (7));
 
     numEntryIndex = -1;
-    setSize (1045, 410);
+    setSize (panel::panelWidth, panel::panelHeight);
     startTimer (50);
     drawBG();
     brisca::startUpdateCheck (updateStatus, brisca::updateCheckUrl());
@@ -148,7 +110,7 @@ void BriscaAudioProcessorEditor::buildToggle (juce::AudioParameterBool& paramete
 }
 
 void BriscaAudioProcessorEditor::buildSlider (juce::AudioParameterFloat& parameter, std::unique_ptr<juce::Slider>& slider,
-                                              juce::ImageButton& valueButton)
+                                              bool returnsToCentre)
 {
     auto s = std::make_unique<juce::Slider>();
     s->setName (parameter.getName (100));
@@ -158,13 +120,11 @@ void BriscaAudioProcessorEditor::buildSlider (juce::AudioParameterFloat& paramet
     s->setRange (0.0, 1.0, 0.001);
     s->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     s->setMouseDragSensitivity (500);
-    if (&slider == &inputSlider || &slider == &outputSlider)
+    if (returnsToCentre)
         s->setDoubleClickReturnValue (true, 0.5, juce::ModifierKeys::altModifier);
     s->setSliderSnapsToMousePosition (false);
     s->setLookAndFeel (sliderLookAndFeel.get());
     slider = std::move (s);
-
-    wireButton (valueButton);
 }
 
 // Every button on the panel is wired alike: shown, a pointing hand, toggled on, and its clicks
@@ -180,21 +140,18 @@ void BriscaAudioProcessorEditor::wireButton (juce::Button& button)
 BriscaAudioProcessorEditor::~BriscaAudioProcessorEditor()
 {
     // Components let go of their look-and-feels before those are deleted.
-    for (auto* slider : { &inputSlider, &rmsSlider, &wideSlider, &hpSlider, &kneeSlider, &ratioSlider, &thresholdSlider,
-                          &attackSlider, &releaseSlider, &outputSlider, &wetSlider })
-        if (*slider != nullptr)
+    const auto release = [this] (auto& control) {
+        if (control != nullptr)
         {
-            removeChildComponent (slider->get());
-            (*slider)->setLookAndFeel (nullptr);
-            slider->reset();
+            removeChildComponent (control.get());
+            control->setLookAndFeel (nullptr);
+            control.reset();
         }
-    for (auto* button : { &enableButton, &sideChainButton, &hpEnableButton, &limitButton, &msInputButton })
-        if (*button != nullptr)
-        {
-            removeChildComponent (button->get());
-            (*button)->setLookAndFeel (nullptr);
-            button->reset();
-        }
+    };
+    for (const auto& column : editorColumns)
+        release (this->*(column.slider));
+    for (const auto& s : editorSwitches)
+        release (this->*(s.button));
     notificationButton.setLookAndFeel (nullptr);
     sliderLookAndFeel.reset();
     for (auto& switchLook : toggleLookAndFeels)
@@ -214,42 +171,41 @@ void BriscaAudioProcessorEditor::paint (juce::Graphics& g)
 void BriscaAudioProcessorEditor::resized()
 {
     // Sizes come from the pictures: a switch is as wide as its picture and half as high.
-    const auto place = [] (juce::Component* c, int x, int y, const juce::Image& twoStates) {
-        if (c != nullptr)
-            c->setBounds (x, y, twoStates.getWidth(), twoStates.getHeight() / 2);
-    };
-    place (enableButton.get(), 17, 12, brisca::picture (3));
-    place (sideChainButton.get(), 84, 12, brisca::picture (11));
-    place (hpEnableButton.get(), 196, 12, brisca::picture (5));
-    place (msInputButton.get(), 309, 12, brisca::picture (9));
-    place (limitButton.get(), 747, 17, brisca::picture (6));
+    for (const auto& s : editorSwitches)
+        if (auto& button = this->*(s.button); button != nullptr)
+        {
+            const auto twoStates = brisca::picture (s.picture);
+            button->setBounds (s.place.x, s.place.y, twoStates.getWidth(), twoStates.getHeight() / 2);
+        }
 
     const auto hitArea = brisca::picture (4);
-    grResetButton.setBounds (636, 5, hitArea.getWidth(), hitArea.getHeight());
+    grResetButton.setBounds (panel::peakHitX, panel::peakHitY, hitArea.getWidth(), hitArea.getHeight());
     const auto logo = brisca::picture (7);
-    logoButton.setBounds (850, 12, logo.getWidth(), logo.getHeight());
-    notificationButton.setBounds (1015, 6, 24, 24);
+    logoButton.setBounds (panel::logo.x, panel::logo.y, logo.getWidth(), logo.getHeight());
+    notificationButton.setBounds (panel::badge.x, panel::badge.y, panel::badge.w, panel::badge.h);
 
-    static constexpr int valueButtonX[11] = { 12, 118, 208, 293, 388, 483, 576, 670, 764, 868, 972 };
     const int thumbWidth = brisca::picture (12).getWidth();
-    const auto sliders = slidersByColumn();
-    const auto valueButtons = valueButtonsByColumn();
-    for (int column = 0; column < 11; ++column)
+    for (int column = 0; column < numEditorColumns; ++column)
     {
-        if (sliders[(size_t) column] != nullptr)
-            sliders[(size_t) column]->setBounds (9 + 95 * column, 79, thumbWidth, 289);
-        valueButtons[(size_t) column]->setBounds (valueButtonX[column], 376, 82, 30);
+        if (auto& slider = this->*(editorColumns[column].slider); slider != nullptr)
+            slider->setBounds (panel::sliderX (column), panel::sliderTop, thumbWidth, panel::sliderHeight);
+        (this->*(editorColumns[column].valueButton))
+            .setBounds (panel::valueButtonX[(size_t) column], panel::valueButtonY, panel::valueButtonWidth, panel::valueButtonHeight);
     }
 }
 
 std::array<juce::Slider*, 11> BriscaAudioProcessorEditor::slidersByColumn() const
 {
-    return { inputSlider.get(), rmsSlider.get(), wideSlider.get(), hpSlider.get(), kneeSlider.get(), thresholdSlider.get(),
-             ratioSlider.get(), attackSlider.get(), releaseSlider.get(), outputSlider.get(), wetSlider.get() };
+    std::array<juce::Slider*, 11> sliders {};
+    for (int column = 0; column < numEditorColumns; ++column)
+        sliders[(size_t) column] = (this->*(editorColumns[column].slider)).get();
+    return sliders;
 }
 
 std::array<juce::ImageButton*, 11> BriscaAudioProcessorEditor::valueButtonsByColumn()
 {
-    return { &inputValueButton, &rmsValueButton, &wideValueButton, &hpValueButton, &kneeValueButton, &thresholdValueButton,
-             &ratioValueButton, &attackValueButton, &releaseValueButton, &outputValueButton, &wetValueButton };
+    std::array<juce::ImageButton*, 11> buttons {};
+    for (int column = 0; column < numEditorColumns; ++column)
+        buttons[(size_t) column] = &(this->*(editorColumns[column].valueButton));
+    return buttons;
 }

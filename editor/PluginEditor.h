@@ -92,7 +92,7 @@ public:
 
 private:
     void buildToggle (juce::AudioParameterBool&, std::unique_ptr<juce::ToggleButton>& button, int lookAndFeelIndex);
-    void buildSlider (juce::AudioParameterFloat&, std::unique_ptr<juce::Slider>& slider, juce::ImageButton& valueButton);
+    void buildSlider (juce::AudioParameterFloat&, std::unique_ptr<juce::Slider>& slider, bool returnsToCentre);
     void wireButton (juce::Button&);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BriscaAudioProcessorEditor)

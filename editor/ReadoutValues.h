@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FlushToZero.h"
+#include "Units.h"
 
 #include <cmath>
 
@@ -12,14 +13,14 @@ namespace brisca::readout
 // One decimal, always towards minus infinity.
 inline double trunc1 (double x) { return std::floor (x * 10.0) / 10.0; }
 
-inline double gainDb (float v) { return flushToZero (trunc1 ((double) (v * 40.0f - 20.0f))); }
-inline double percent (float v) { return (double) (v * 100.0f); }
-inline double highPassHz (float v) { return (double) (v * 1950.0f + 50.0f); }
-inline double kneeDb (float v) { return trunc1 ((double) (v * 48.0f)); }
-inline double ratio (float v) { return trunc1 ((double) (v * 19.5f + 0.5f)); }
-inline double thresholdDb (float v) { return flushToZero (trunc1 (20.0 * std::log10 ((double) (v * 0.99f + 0.01f)))); }
-inline double attackMs (float v) { return trunc1 ((double) (v * 100.0f)); }
-inline double releaseMs (float v) { return trunc1 ((double) (v * 300.0f)); }
+inline double gainDb (float v) { return flushToZero (trunc1 ((double) units::gainDb (v))); }
+inline double percent (float v) { return (double) units::percent (v); }
+inline double highPassHz (float v) { return (double) units::splitHz (v); }
+inline double kneeDb (float v) { return trunc1 ((double) units::kneeDb (v)); }
+inline double ratio (float v) { return trunc1 ((double) units::ratio (v)); }
+inline double thresholdDb (float v) { return flushToZero (trunc1 (units::thresholdDb (v))); }
+inline double attackMs (float v) { return trunc1 ((double) units::attackMs (v)); }
+inline double releaseMs (float v) { return trunc1 ((double) units::releaseMs (v)); }
 
 // Lit LEDs: one per 3 dB, halves rounded away from zero, 0..8; an unusable number lights none.
 inline int ledCount (double gainReductionDb)

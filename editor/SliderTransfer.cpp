@@ -1,6 +1,7 @@
+#include "EditorColumns.h"
 #include "ParameterWrite.h"
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -37,16 +38,12 @@ void BriscaAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
     if (parameter == nullptr)
         return;
 
-    const double s = slider->getValue();
-    double value;
-    if (slider == thresholdSlider.get() || slider == attackSlider.get() || slider == releaseSlider.get())
-        value = std::pow (s, 3.0);
-    else if (slider == inputSlider.get() || slider == rmsSlider.get() || slider == wideSlider.get() || slider == hpSlider.get()
-             || slider == kneeSlider.get() || slider == ratioSlider.get() || slider == outputSlider.get()
-             || slider == wetSlider.get())
-        value = s;
-    else
+    const auto* column = std::find_if (std::begin (editorColumns), std::end (editorColumns),
+                                       [&] (const auto& c) { return (this->*(c.slider)).get() == slider; });
+    if (column == std::end (editorColumns))
         return;
+    const double s = slider->getValue();
+    const double value = column->cubeLaw ? std::pow (s, 3.0) : s;
 
     // The parameter's own conversion snaps to its 0.001 grid and keeps the value in 0..1.
     const float normalised = parameter->convertTo0to1 ((float) value);

@@ -1,4 +1,4 @@
-#include "Layout.h"
+#include "PanelLayout.h"
 #include "Pictures.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "PanelLayout.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 // The fourteen pictures of the editor, and the application's icon. Switch pictures and the thumb are drawn over the panel,
 // so the switch pictures take their surroundings from it.
 namespace art
 {
+using namespace panel;
+
 enum class SwitchKind { power, sideChain, hp, msInput, limit };
 
 juce::Image renderPanel();                                     // temp1

@@ -1,4 +1,4 @@
-#include "Layout.h"
+#include "PanelLayout.h"
 #include "Pictures.h"
 #include "Surface.h"
 

@@ -3,9 +3,10 @@
 #include <array>
 #include <cstddef>
 
-// Where things sit on the 1045 x 410 panel. The editor draws its switches, thumbs, LEDs and
-// digits at these same spots, so the printed frames, slots and boxes must line up with them.
-namespace art
+// Where things sit on the 1045 x 410 panel: the artwork program prints its frames, slots and boxes
+// here, and the editor places its controls and draws its switches, thumbs, LEDs and digits at the
+// same spots, from the same numbers.
+namespace panel
 {
 constexpr int panelWidth = 1045;
 constexpr int panelHeight = 410;
@@ -27,10 +28,16 @@ constexpr Box limitSwitch { 747, 17, 86, 32 };
 
 constexpr Box logo { 850, 12, 182, 49 };
 
-// Gain-reduction window: eight LEDs of 27 px and the held-peak digits (4 cells at 636, 7).
+// Gain-reduction window: eight LEDs of 27 px and the held-peak digits (4 cells at 636, 7), with
+// the hit area that clears the hold at 636, 5 (the size of its transparent picture).
 constexpr int ledX = 489, ledY = 36, ledPitch = 27, ledCount = 8, ledStripHeight = 26;
 constexpr Box grWindow { 480, 2, 234, 67 };
 constexpr Box peakBox { 631, 5, 74, 27 };
+constexpr int peakDigitsX = 636, peakDigitsY = 7, peakDigitCells = 4;
+constexpr int peakHitX = 636, peakHitY = 5;
+
+// The update badge over the logo's right end.
+constexpr Box badge { 1015, 6, 24, 24 };
 constexpr int screwX = 438, screwY = 37;
 
 // Fader columns: slider x = 9 + 95 c, 78 wide, 289 high from y 79.
@@ -44,12 +51,13 @@ constexpr int thumbHeight = 55, capTop = 6, capBottom = 47, capLeft = 9, capRigh
 constexpr int slotLeft = 35, slotRight = 42; // inclusive columns within the slider
 constexpr int shadeLeft = 32, shadeRight = 45, shadeRows = 10;
 
-// Thumb top for slider value s, as the editor computes it.
-inline int thumbTop (float s)
+// Thumb top in a slider of the given height, for inv = 1 - the slider's value: the thumb travels
+// 80 px less than the slider is high, from 10 px below its top.
+inline int thumbTop (int height, float inv)
 {
-    const float inv = 1.0f - s;
-    return (int) ((float) (sliderHeight - 80) * inv + 79 + 10);
+    return (int) ((float) (height - 80) * inv + 79 + 10);
 }
+inline int thumbTop (float s) { return thumbTop (sliderHeight, 1.0f - s); }
 
 // Digit glyphs of the read-outs.
 constexpr int glyphWidth = 16, glyphHeight = 22, pointWidth = 8;
@@ -71,6 +79,10 @@ constexpr Box readoutBox (int column)
     return { readoutTextRight (column) + boxRightMargin - boxWidth, boxY, boxWidth, boxHeight };
 }
 
+// The editor's hit areas over the read-out boxes: they follow the printed boxes, not a pitch.
+constexpr std::array<int, columns> valueButtonX { 12, 118, 208, 293, 388, 483, 576, 670, 764, 868, 972 };
+constexpr int valueButtonY = 376, valueButtonWidth = 82, valueButtonHeight = 30;
+
 constexpr std::array<const char*, columns> captions { "INPUT", "PEAK", "WIDE", "HP", "KNEE", "THRESHOLD",
                                                       "RATIO", "ATTACK", "RELEASE", "OUTPUT", "WET" };
-} // namespace art
+} // namespace panel
