@@ -3,7 +3,7 @@
 #include <cmath>
 
 // The sixteen parameters as the host sees them (index order), with their names and defaults,
-// and the plain-unit formulas shared by the read-outs, the numeric entry and the tools.
+// their place in the saved state, and the plain-unit formulas shared by the tools.
 namespace brisca
 {
 enum class ParamKind { toggle, continuous };
@@ -14,28 +14,29 @@ struct ParamInfo
     const char* name;
     ParamKind kind;
     float defaultValue; // normalised, or 0/1 for switches
+    int savedAt;        // attribute position in the saved state: hosts keep that text in their
+                        // projects, so it never changes (dbWet comes before dbMSInput)
     const char* hint;   // what it does, for hosts that show a parameter's description
 };
 
 inline constexpr ParamInfo parameterTable[] = {
-    { "dbEnable",    "Enable",     ParamKind::toggle,      1.0f,        "off passes the audio through untouched" },
-    { "dbSideChain", "Side Chain", ParamKind::toggle,      0.0f,        "on: the detector listens to the side-chain input" },
-    { "dbHPEnable",  "HP Enable",  ParamKind::toggle,      0.0f,        "on: the band above HP bypasses the compressor" },
-    { "dbInput",     "Input",      ParamKind::continuous,  0.5f,        "gain before the compressor" },
-    { "dbRMS",       "RMS-PEAK",   ParamKind::continuous,  0.0f,        "0 peak, 100 RMS detection" },
-    { "dbWide",      "WIDE",       ParamKind::continuous,  0.0f,        "stereo width above 200 Hz" },
-    { "dbHP",        "HP",         ParamKind::continuous,  0.0f,        "split frequency of HP Enable" },
-    { "dbKnee",      "Knee",       ParamKind::continuous,  0.0f,        "width of the soft knee" },
-    { "dbRatio",     "Ratio",      ParamKind::continuous,  0.47368422f, "below 1 expands" },
-    { "dbThreshold", "Threshold",  ParamKind::continuous,  0.5011872f,  "" },
-    { "dbAttack",    "Attack",     ParamKind::continuous,  0.0198f,     "" },
-    { "dbRelease",   "Release",    ParamKind::continuous,  0.26663333f, "" },
-    { "dbOutput",    "Output",     ParamKind::continuous,  0.5f,        "gain after the compressor" },
-    { "dbLimit",     "Limit",      ParamKind::toggle,      0.0f,        "on: output limiter at -0.1 dB" },
-    { "dbMSInput",   "M/S Input",  ParamKind::toggle,      0.0f,        "on: stereo processed as mid/side" },
-    { "dbWet",       "Wet",        ParamKind::continuous,  1.0f,        "share of the processed signal" },
+    { "dbEnable",    "Enable",     ParamKind::toggle,      1.0f,        0,  "off passes the audio through untouched" },
+    { "dbSideChain", "Side Chain", ParamKind::toggle,      0.0f,        1,  "on: the detector listens to the side-chain input" },
+    { "dbHPEnable",  "HP Enable",  ParamKind::toggle,      0.0f,        2,  "on: the band above HP bypasses the compressor" },
+    { "dbInput",     "Input",      ParamKind::continuous,  0.5f,        3,  "gain before the compressor" },
+    { "dbRMS",       "RMS-PEAK",   ParamKind::continuous,  0.0f,        4,  "0 peak, 100 RMS detection" },
+    { "dbWide",      "WIDE",       ParamKind::continuous,  0.0f,        5,  "stereo width above 200 Hz" },
+    { "dbHP",        "HP",         ParamKind::continuous,  0.0f,        6,  "split frequency of HP Enable" },
+    { "dbKnee",      "Knee",       ParamKind::continuous,  0.0f,        7,  "width of the soft knee" },
+    { "dbRatio",     "Ratio",      ParamKind::continuous,  0.47368422f, 8,  "below 1 expands" },
+    { "dbThreshold", "Threshold",  ParamKind::continuous,  0.5011872f,  9,  "" },
+    { "dbAttack",    "Attack",     ParamKind::continuous,  0.0198f,     10, "" },
+    { "dbRelease",   "Release",    ParamKind::continuous,  0.26663333f, 11, "" },
+    { "dbOutput",    "Output",     ParamKind::continuous,  0.5f,        12, "gain after the compressor" },
+    { "dbLimit",     "Limit",      ParamKind::toggle,      0.0f,        13, "on: output limiter at -0.1 dB" },
+    { "dbMSInput",   "M/S Input",  ParamKind::toggle,      0.0f,        15, "on: stereo processed as mid/side" },
+    { "dbWet",       "Wet",        ParamKind::continuous,  1.0f,        14, "share of the processed signal" },
 };
-inline constexpr int numParameters = 16;
 
 // A switch counts as on from 0.5 up; every reader uses this same test.
 inline bool isOn (float value) noexcept { return value >= 0.5f; }

@@ -1,37 +1,48 @@
 #include "ParameterSet.h"
 #include "PluginProcessor.h"
 
+using P = BriscaAudioProcessor;
+const P::ParameterMember P::parameterMembers[16] = {
+    { &P::dbEnable, nullptr },  { &P::dbSideChain, nullptr }, { &P::dbHPEnable, nullptr }, { nullptr, &P::dbInput },
+    { nullptr, &P::dbRMS },     { nullptr, &P::dbWide },      { nullptr, &P::dbHP },       { nullptr, &P::dbKnee },
+    { nullptr, &P::dbRatio },   { nullptr, &P::dbThreshold }, { nullptr, &P::dbAttack },   { nullptr, &P::dbRelease },
+    { nullptr, &P::dbOutput },  { &P::dbLimit, nullptr },     { &P::dbMSInput, nullptr },  { nullptr, &P::dbWet },
+};
+static_assert (std::size (brisca::parameterTable) == std::size (P::parameterMembers));
+
 void BriscaAudioProcessor::createParameters()
 {
-    auto addToggle = [this] (int index) {
-        const auto& info = brisca::parameterTable[index];
-        auto* p = new juce::AudioParameterBool (juce::ParameterID { info.id, 1 }, info.name, info.defaultValue >= 0.5f, juce::String());
-        addParameter (p);
-        return p;
-    };
-    auto addContinuous = [this] (int index) {
-        const auto& info = brisca::parameterTable[index];
-        auto* p = new juce::AudioParameterFloat (juce::ParameterID { info.id, 1 }, info.name, 0.0f, 1.0f, info.defaultValue);
-        // The text conversion keeps the constructor's two decimals; values snap to 0.001.
-        p->range = juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f);
-        addParameter (p);
-        return p;
-    };
+    for (size_t i = 0; i < std::size (brisca::parameterTable); ++i)
+    {
+        const auto& info = brisca::parameterTable[i];
+        const auto& member = parameterMembers[i];
+        const juce::ParameterID id { info.id, 1 };
+        if (info.kind == brisca::ParamKind::toggle)
+        {
+            auto* p = new juce::AudioParameterBool (id, info.name, info.defaultValue >= 0.5f, juce::String());
+            addParameter (p);
+            this->*(member.toggle) = p;
+        }
+        else
+        {
+            auto* p = new juce::AudioParameterFloat (id, info.name, 0.0f, 1.0f, info.defaultValue);
+            // The text conversion keeps the constructor's two decimals; values snap to 0.001.
+            p->range = juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f);
+            addParameter (p);
+            this->*(member.continuous) = p;
+        }
+    }
+}
 
-    dbEnable    = addToggle (0);
-    dbSideChain = addToggle (1);
-    dbHPEnable  = addToggle (2);
-    dbInput     = addContinuous (3);
-    dbRMS       = addContinuous (4);
-    dbWide      = addContinuous (5);
-    dbHP        = addContinuous (6);
-    dbKnee      = addContinuous (7);
-    dbRatio     = addContinuous (8);
-    dbThreshold = addContinuous (9);
-    dbAttack    = addContinuous (10);
-    dbRelease   = addContinuous (11);
-    dbOutput    = addContinuous (12);
-    dbLimit     = addToggle (13);
-    dbMSInput   = addToggle (14);
-    dbWet       = addContinuous (15);
+std::array<juce::RangedAudioParameter*, 16> BriscaAudioProcessor::parametersInStateOrder() const
+{
+    std::array<juce::RangedAudioParameter*, 16> order {};
+    for (size_t i = 0; i < std::size (brisca::parameterTable); ++i)
+    {
+        const auto& member = parameterMembers[i];
+        order[(size_t) brisca::parameterTable[i].savedAt] = member.toggle != nullptr
+                                                                ? static_cast<juce::RangedAudioParameter*> (this->*(member.toggle))
+                                                                : this->*(member.continuous);
+    }
+    return order;
 }

@@ -56,6 +56,14 @@ public:
     juce::AudioParameterFloat* dbOutput = nullptr;
     juce::AudioParameterFloat* dbWet = nullptr;
 
+    // The member each row of brisca::parameterTable is created into, row by row.
+    struct ParameterMember
+    {
+        juce::AudioParameterBool* BriscaAudioProcessor::*toggle;
+        juce::AudioParameterFloat* BriscaAudioProcessor::*continuous;
+    };
+    static const ParameterMember parameterMembers[16];
+
     // Written by the audio thread at the end of each block, polled by the editor's meter.
     std::atomic<double> gainReductionDb { 0.0 };
 
@@ -63,6 +71,7 @@ public:
 
 private:
     void createParameters();
+    // The parameters in the order of the saved state's attributes.
     std::array<juce::RangedAudioParameter*, 16> parametersInStateOrder() const;
 
     // The precision bridge reuses one double buffer sized in prepareToPlay, so the audio

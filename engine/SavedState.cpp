@@ -10,14 +10,6 @@ namespace
 const char* const stateTag = "MYPLUGINSETTINGS";
 } // namespace
 
-// Attribute order of the saved element; hosts store this text in their projects, so it never
-// changes (dbWet comes before dbMSInput).
-std::array<juce::RangedAudioParameter*, 16> BriscaAudioProcessor::parametersInStateOrder() const
-{
-    return { dbEnable, dbSideChain, dbHPEnable, dbInput, dbRMS, dbWide, dbHP, dbKnee,
-             dbRatio, dbThreshold, dbAttack, dbRelease, dbOutput, dbLimit, dbWet, dbMSInput };
-}
-
 namespace
 {
 bool isSwitch (const juce::RangedAudioParameter* p) { return dynamic_cast<const juce::AudioParameterBool*> (p) != nullptr; }
