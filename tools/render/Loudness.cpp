@@ -95,6 +95,7 @@ void LoudnessMeter::scanTruePeak (int numFrames)
             if (! (bound * within < found[static_cast<size_t> (ch)]))
                 needed = true;
             chunkPeak[static_cast<size_t> (ch)] = peak;
+            samplePeak = std::max (samplePeak, static_cast<double> (peak));
         }
         const auto at = position + start;
         if (needed && runStart < 0)
@@ -138,6 +139,8 @@ LoudnessFigures LoudnessMeter::figures() const
     double range = 0.0;
     if (ebur128_loudness_range (loudness, &range) == EBUR128_SUCCESS)
         f.rangeLu = range;
+    // As the library reports it: never below the sample peak, which skipped stretches still count in.
+    f.truePeak = samplePeak;
     for (double peak : found)
         f.truePeak = std::max (f.truePeak, peak);
     return f;

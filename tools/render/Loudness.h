@@ -52,6 +52,7 @@ private:
     std::vector<float> interleaved;  // reach frames of history, then the frames being added
     std::vector<double> found;       // true peak per channel from the stretches fed so far
     std::vector<float> chunkPeak;    // the previous chunk's sample peak per channel
+    double samplePeak = 0.0;
     juce::int64 position = 0;        // frames added before the current block
     juce::int64 fedUpTo = 0;         // the true-peak meter has seen every frame before this
 };
