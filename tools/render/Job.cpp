@@ -227,9 +227,8 @@ JobOutcome runJob (const Options& options, const JobFiles& files, const JobDispl
         lines.push_back ({ "Plot", files.plot.getFullPathName(), nullptr });
     if (files.stateOut != juce::File())
         lines.push_back ({ "State", files.stateOut.getFullPathName(), nullptr });
-    auto settingsText = settings;
-    if (deafSideChain)
-        settingsText << " (no side-chain input: the detector hears the input)";
+    const auto settingsText = deafSideChain ? settings.replace ("Side chain on", "Side chain on (no side-chain input: the detector hears the input)")
+                                            : settings;
     std::cout << summaryText (lines, settingsText, reduction, outcome.clipped);
     if (outcome.elapsed > 0.0 && outcome.seconds > 0.0)
         std::cout << "Rendered " << formatDuration (outcome.seconds) << " in " << juce::String (outcome.elapsed, 2) << " s ("
