@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
 
 // brisca-render from file to file against the processor alone, on a 10-minute stereo 24-bit
 // 48 kHz WAV: the README's speed figures. Usage: brisca_render_speed [MINUTES] [RUNS]
@@ -35,15 +36,30 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& piece, in
 
 double seconds() { return juce::Time::getMillisecondCounterHiRes() / 1000.0; }
 
+double childCpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+struct Timing
+{
+    double wall = -1.0, cpu = 0.0; // cpu: user and system time of all the renderer's threads
+};
+
 // The whole brisca-render process, start to exit.
-double timeRenderer (const juce::File& input, const juce::File& output)
+Timing timeRenderer (const juce::File& input, const juce::File& output)
 {
     const auto command = juce::String (BRISCA_RENDER).quoted ('\'') + " " + input.getFullPathName().quoted ('\'')
                          + " -q -o " + output.getFullPathName().quoted ('\'') + " > /dev/null";
-    const double start = seconds();
+    Timing t;
+    const double start = seconds(), cpuStart = childCpuSeconds();
     if (std::system (command.toRawUTF8()) != 0)
-        return -1.0;
-    return seconds() - start;
+        return t;
+    t.wall = seconds() - start;
+    t.cpu = childCpuSeconds() - cpuStart;
+    return t;
 }
 
 // The float processBlock over the same audio in 512-sample blocks, nothing else.
@@ -105,21 +121,22 @@ int main (int argc, char** argv)
             std::fprintf (stderr, "cannot write %s\n", input.getFullPathName().toRawUTF8());
             return 1;
         }
-        double bestFile = 1e30, bestProcessor = 1e30;
+        double bestFile = 1e30, bestCpu = 1e30, bestProcessor = 1e30;
         for (int r = 0; r < runs; ++r)
         {
-            const double t = timeRenderer (input, output);
-            if (t < 0.0)
+            const auto t = timeRenderer (input, output);
+            if (t.wall < 0.0)
             {
                 std::fprintf (stderr, "brisca-render failed\n");
                 return 1;
             }
-            bestFile = std::min (bestFile, t);
+            bestFile = std::min (bestFile, t.wall);
+            bestCpu = std::min (bestCpu, t.cpu);
             bestProcessor = std::min (bestProcessor, timeProcessor (*c.piece, repeats));
         }
-        std::printf ("%s, %d min stereo 24-bit 48 kHz:\n  brisca-render file to file  %6.2f s  %5.0fx real time\n"
+        std::printf ("%s, %d min stereo 24-bit 48 kHz:\n  brisca-render file to file  %6.2f s  %5.0fx real time  (%.2f s of CPU over its threads)\n"
                      "  processor alone             %6.2f s  %5.0fx real time\n",
-                     c.name, minutes, bestFile, audio / bestFile, bestProcessor, audio / bestProcessor);
+                     c.name, minutes, bestFile, audio / bestFile, bestCpu, bestProcessor, audio / bestProcessor);
         std::fflush (stdout);
     }
     dir.deleteRecursively();

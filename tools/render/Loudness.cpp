@@ -2,6 +2,7 @@
 
 #include <ebur128.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -9,8 +10,34 @@ namespace
 constexpr int chunk = 64;     // frames judged together for the true-peak skipping
 constexpr int longestReach = chunk;
 
-// The oversampler's response to a unit impulse, one input frame at a time: the largest output
-// magnitude per lag. Their sum bounds any output relative to the largest input within reach.
+// libebur128 oversamples with a Hann-windowed sinc of 49 taps, split into `factor` phases. The
+// sum of one phase's tap magnitudes bounds its output relative to the largest input it reaches;
+// the largest sum over the phases bounds every oversampled value.
+double windowedSincBound (int factor, std::vector<double>& largestPerLag)
+{
+    constexpr int taps = 49;
+    const double pi = 3.14159265358979323846;
+    std::vector<double> phaseSums (static_cast<size_t> (factor), 0.0);
+    largestPerLag.assign (static_cast<size_t> ((taps + factor - 1) / factor), 0.0);
+    for (int j = 0; j < taps; ++j)
+    {
+        const double m = static_cast<double> (j) - static_cast<double> (taps - 1) / 2.0;
+        double c = 1.0;
+        if (std::abs (m) > 1e-12)
+            c = std::sin (m * pi / factor) / (m * pi / factor);
+        c *= 0.5 * (1.0 - std::cos (2.0 * pi * j / (taps - 1)));
+        phaseSums[static_cast<size_t> (j % factor)] += std::abs (c);
+        auto& lag = largestPerLag[static_cast<size_t> (j / factor)];
+        lag = std::max (lag, std::abs (c));
+    }
+    return *std::max_element (phaseSums.begin(), phaseSums.end());
+}
+
+// How far the library's oversampler reaches and how far its output can rise above its input.
+// Its response to a unit impulse, one input frame at a time, gives the largest output per lag
+// (at lag 0 masked by the impulse itself, which the library counts as a sample peak). When that
+// response is the windowed sinc's, the sinc's own bound applies; otherwise the sum of the
+// response, which bounds any output too, only less tightly.
 void measureOversampler (double sampleRate, int& reach, double& bound)
 {
     reach = 0;
@@ -18,24 +45,39 @@ void measureOversampler (double sampleRate, int& reach, double& bound)
     auto* probe = ebur128_init (1, static_cast<unsigned long> (sampleRate), EBUR128_MODE_TRUE_PEAK);
     if (probe == nullptr)
         return;
-    int lastNonZero = -1;
-    double sum = 0.0;
+    std::vector<double> response;
     for (int lag = 0; lag < 2 * longestReach; ++lag)
     {
         const float x = lag == 0 ? 1.0f : 0.0f;
         double out = 0.0;
         ebur128_add_frames_float (probe, &x, 1);
         ebur128_prev_true_peak (probe, 0, &out);
-        if (out > 0.0)
-            lastNonZero = lag;
-        sum += out;
+        response.push_back (out);
     }
     ebur128_destroy (&probe);
-    if (lastNonZero + 1 < longestReach && std::isfinite (sum))
+
+    int lastNonZero = 0;
+    double sum = 0.0;
+    for (size_t lag = 0; lag < response.size(); ++lag)
     {
-        reach = lastNonZero + 1;
-        bound = sum * 1.001; // outputs are rounded to single precision
+        if (response[lag] > 0.0)
+            lastNonZero = static_cast<int> (lag);
+        sum += response[lag];
     }
+    if (lastNonZero + 1 >= longestReach || ! std::isfinite (sum))
+        return;
+    reach = lastNonZero + 1;
+    bound = sum;
+
+    const int factor = sampleRate < 96000.0 ? 4 : (sampleRate < 192000.0 ? 2 : 1);
+    std::vector<double> sinc;
+    const double sincBound = windowedSincBound (factor, sinc);
+    bool same = factor > 1 && sinc.size() >= static_cast<size_t> (reach);
+    for (size_t lag = 1; same && lag < sinc.size(); ++lag)
+        same = static_cast<double> (static_cast<float> (sinc[lag])) == response[lag];
+    if (same)
+        bound = sincBound;
+    bound *= 1.001; // the outputs are rounded to single precision
 }
 } // namespace
 
