@@ -104,3 +104,25 @@ TEST_P (RenderBatchRefuses, BeforeWritingAnything)
 
 INSTANTIATE_TEST_SUITE_P (Table, RenderBatchRefuses, ::testing::ValuesIn (refusals),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+// On a terminal each file gets its own progress bar; the output above went to a pipe and had
+// none. script(1) gives the renderer a terminal.
+TEST (RenderBatch, ShowsOneProgressBarPerFileOnATerminal)
+{
+    ScratchFolder scratch;
+    ASSERT_TRUE (scratch.file ("out").createDirectory());
+    for (const char* name : { "one.wav", "two.wav" })
+        ASSERT_TRUE (writeAudio (scratch.file (name), testSignal (1, 6 * 8000, 8000.0, 1), 8000.0, 16)); // over 5 s: long enough for a bar
+    const auto command = juce::String (BRISCA_RENDER).quoted ('\'') + " " + scratch.file ("one.wav").getFullPathName().quoted ('\'') + " "
+                         + scratch.file ("two.wav").getFullPathName().quoted ('\'') + " --out-dir " + scratch.file ("out").getFullPathName().quoted ('\'');
+    juce::ChildProcess script;
+    ASSERT_TRUE (script.start (juce::StringArray { "script", "-qec", command, "/dev/null" }));
+    const auto output = script.readAllProcessOutput();
+    script.waitForProcessToFinish (60000);
+    EXPECT_EQ (0u, script.getExitCode()) << output;
+    int bars = 0;
+    for (int at = output.indexOf ("100%"); at >= 0; at = output.indexOf (at + 1, "100%"))
+        ++bars;
+    EXPECT_EQ (2, bars) << output;
+    EXPECT_TRUE (output.contains ("\rrendering [")) << output;
+}
