@@ -6,19 +6,6 @@
 // single render gives, a bad file fails alone, and the exit status says whether any did.
 using namespace render_test;
 
-namespace
-{
-bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * static_cast<size_t> (a.getNumSamples())) != 0)
-            return false;
-    return true;
-}
-} // namespace
-
 TEST (RenderBatch, RendersEachFileAndReportsTheOneThatFails)
 {
     ScratchFolder scratch;
@@ -41,8 +28,8 @@ TEST (RenderBatch, RendersEachFileAndReportsTheOneThatFails)
     EXPECT_FALSE (run.output.containsChar ('\r')) << "a progress bar although stderr is not a terminal";
 
     auto configure = [] (BriscaAudioProcessor& p) { setGrid (p, "dbThreshold", 54); setGrid (p, "dbRatio", 282); };
-    EXPECT_TRUE (sameSamples (processInProcess (stereo, nullptr, 44100.0, 512, configure), readAudio (scratch.file ("out/a.wav")).samples));
-    EXPECT_TRUE (sameSamples (processInProcess (mono, nullptr, 48000.0, 512, configure), readAudio (scratch.file ("out/b.wav")).samples));
+    EXPECT_TRUE (identical (processInProcess (stereo, nullptr, 44100.0, 512, configure), readAudio (scratch.file ("out/a.wav")).samples));
+    EXPECT_TRUE (identical (processInProcess (mono, nullptr, 48000.0, 512, configure), readAudio (scratch.file ("out/b.wav")).samples));
     EXPECT_EQ (2, scratch.file ("out").getNumberOfChildFiles (juce::File::findFilesAndDirectories)) << "only the two results";
 }
 

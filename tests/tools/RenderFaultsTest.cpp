@@ -62,8 +62,7 @@ TEST (RenderTruncatedWav, RendersWhatIsThereAndSaysSo)
     for (int ch = 0; ch < 2; ++ch)
         firstSecond.copyFrom (ch, 0, present.samples, ch, 0, 48000);
     const auto expected = processInProcess (firstSecond, nullptr, rate, 512, [] (BriscaAudioProcessor&) {});
-    for (int ch = 0; ch < 2; ++ch)
-        EXPECT_EQ (0, std::memcmp (expected.getReadPointer (ch), output.samples.getReadPointer (ch), 48000 * sizeof (float)));
+    EXPECT_TRUE (identical (expected, output.samples));
 }
 
 namespace
@@ -237,9 +236,6 @@ TEST (RenderReductionMeter, SameFiguresForEveryBlockSize)
                                     "--block", block, "dbThreshold=-24dB", "dbRatio=6", "dbAttack=0.5ms" });
         ASSERT_EQ (0, run.exitCode) << run.output;
         EXPECT_TRUE (run.output.contains (expected)) << "blocks of " << block << ", expected " << expected << "\n" << run.output;
-        const auto rendered = readAudio (scratch.file ("out.wav"));
-        for (int ch = 0; ch < 2; ++ch)
-            EXPECT_EQ (0, std::memcmp (work.getReadPointer (ch), rendered.samples.getReadPointer (ch), sizeof (float) * length))
-                << "blocks of " << block;
+        EXPECT_TRUE (identical (work, readAudio (scratch.file ("out.wav")).samples)) << "blocks of " << block;
     }
 }

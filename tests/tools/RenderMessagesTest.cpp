@@ -52,9 +52,7 @@ TEST (RenderFloat64Wav, IsReadAndRendered)
     EXPECT_TRUE (run.output.contains ("64-bit float")) << run.output;
     const auto rendered = readAudio (scratch.file ("out.wav"));
     const auto expected = processInProcess (main, nullptr, rate, 512, [] (BriscaAudioProcessor& p) { setGrid (p, "dbThreshold", 54); });
-    ASSERT_EQ (expected.getNumSamples(), rendered.samples.getNumSamples());
-    for (int ch = 0; ch < 2; ++ch)
-        EXPECT_EQ (0, std::memcmp (expected.getReadPointer (ch), rendered.samples.getReadPointer (ch), sizeof (float) * 5000));
+    EXPECT_TRUE (identical (expected, rendered.samples));
 }
 
 namespace
@@ -130,7 +128,5 @@ TEST (RenderSideChainSwitch, WithoutSideChainInputWarnsAndKeepsTheStateOn)
     // The audio is the processor's with the switch on and no side-chain bus.
     const auto expected = processInProcess (readAudio (scratch.file ("in.wav")).samples, nullptr, 44100.0, 512,
                                             [] (BriscaAudioProcessor& p) { setSwitch (p, "dbSideChain", true); });
-    const auto rendered = readAudio (scratch.file ("out.wav"));
-    for (int ch = 0; ch < 2; ++ch)
-        EXPECT_EQ (0, std::memcmp (expected.getReadPointer (ch), rendered.samples.getReadPointer (ch), sizeof (float) * 4000));
+    EXPECT_TRUE (identical (expected, readAudio (scratch.file ("out.wav")).samples));
 }

@@ -48,10 +48,11 @@ const Section sections[] = {
       "suffix n is normalised 0..1 (dbWet=0.5n). Switches (dbEnable, dbSideChain, dbHPEnable, dbLimit, "
       "dbMSInput) take on/off, 1/0 or true/false. --list shows every parameter with its range." },
     { "Batch mode",
-      "With --out-dir DIR, or with more than one INPUT, each input is rendered with the same settings to "
-      "DIR/<input file name> (a .wav name with --float). DIR must exist. Every destination is checked "
-      "before the first render starts. One summary line is printed per file, then a total. A file that "
-      "fails is reported and the others still render; the exit status is 1 if any failed. A progress "
+      "With --out-dir DIR (needed for more than one INPUT) each input is rendered with the same settings "
+      "to DIR/<input file name> (a .wav name with --float). DIR must exist. Every destination is checked "
+      "before the first render starts. Each file gets one line: its loudness in and out, the output's "
+      "true peak, the largest gain reduction and its length; then a total. A file that fails is "
+      "reported on its line and the others still render; the exit status is 1 if any failed. A progress "
       "bar is shown per file when stderr is a terminal. --output and --plot name one file and are "
       "refused in batch mode; --state-out saves the shared settings once." },
     { "Outputs",
@@ -65,13 +66,13 @@ const Section sections[] = {
       "stderr; the frames present are rendered and the output has that length." },
     { "The summary",
       "After a render brisca-render prints, for the input, the side chain and the output:\n"
-      "  peak      sample peak in dBFS (the largest sample magnitude)\n"
-      "  RMS       RMS level over all channels in dBFS\n"
-      "  LUFS      integrated loudness per EBU R 128 / ITU-R BS.1770 (gated; a mono file counts as one\n"
-      "            channel, so it reads 3 LU lower than the same signal on both channels)\n"
-      "  LRA       loudness range in LU (EBU Tech 3342)\n"
-      "  dBTP      true peak (4x oversampled below 96 kHz, per BS.1770)\n"
-      "  >=FS      number of samples at or above full scale (magnitude 1.0 or more)\n"
+      "  peak       sample peak in dBFS (the largest sample magnitude)\n"
+      "  RMS        RMS level over all channels in dBFS\n"
+      "  loudness   integrated loudness in LUFS per EBU R 128 / ITU-R BS.1770 (gated; a mono file counts\n"
+      "             as one channel, so it reads 3 LU lower than the same signal on both channels)\n"
+      "  range      loudness range (LRA) in LU per EBU Tech 3342\n"
+      "  true peak  in dBTP per BS.1770 (4x oversampled below 96 kHz, 2x below 192 kHz)\n"
+      "  >=FS       number of samples at or above full scale (magnitude 1.0 or more)\n"
       "Loudness, loudness range and true peak are measured with libebur128. The gain reduction "
       "figures (max and mean, in dB) are taken every millisecond, whatever the block size. When an "
       "integer output holds samples beyond full scale, a warning says how many were clipped; the "

@@ -76,6 +76,14 @@ juce::String applySettings (BriscaAudioProcessor& processor, const Options& opti
     return {};
 }
 
+juce::String saveStateFile (BriscaAudioProcessor& processor, const juce::File& file)
+{
+    PendingFiles pending;
+    if (auto error = saveState (processor, pending.add (file), file); error.isNotEmpty())
+        return error;
+    return pending.commit();
+}
+
 juce::File defaultOutputFor (const juce::File& input, bool floatOutput)
 {
     return input.getSiblingFile (input.getFileNameWithoutExtension() + "-brisca"

@@ -32,6 +32,9 @@ struct JobOutcome
 // Returns an error text, empty on success.
 juce::String applySettings (BriscaAudioProcessor& processor, const Options& options, bool demo);
 
+// Saves the processor's state block to `file` through a temporary; returns an error text.
+juce::String saveStateFile (BriscaAudioProcessor& processor, const juce::File& file);
+
 // The input's own default output: INPUT-brisca.EXT beside it (.wav with --float).
 juce::File defaultOutputFor (const juce::File& input, bool floatOutput);
 

@@ -79,16 +79,8 @@ int list (const Options& options)
     if (auto error = applySettings (processor, options, false); error.isNotEmpty())
         return fail (error, exitUsage);
     if (options.stateOutPath.isNotEmpty())
-    {
-        PendingFiles pending;
-        juce::MemoryBlock state;
-        processor.getStateInformation (state);
-        const auto file = resolve (options.stateOutPath);
-        if (! pending.add (file).replaceWithData (state.getData(), state.getSize()))
-            return fail ("state output '" + file.getFullPathName() + "': cannot be written");
-        if (auto error = pending.commit(); error.isNotEmpty())
+        if (auto error = saveStateFile (processor, resolve (options.stateOutPath)); error.isNotEmpty())
             return fail (error);
-    }
     std::cout << describeParameters (processor);
     return 0;
 }
@@ -217,13 +209,9 @@ int renderBatch (const Options& options)
     {
         BriscaAudioProcessor processor;
         applySettings (processor, options, false);
-        juce::MemoryBlock state;
-        processor.getStateInformation (state);
-        PendingFiles pending;
-        const auto file = resolve (options.stateOutPath);
-        if (! pending.add (file).replaceWithData (state.getData(), state.getSize()) || pending.commit().isNotEmpty())
+        if (auto error = saveStateFile (processor, resolve (options.stateOutPath)); error.isNotEmpty())
         {
-            fail ("state output '" + file.getFullPathName() + "': cannot be written");
+            fail (error);
             ++failures;
         }
     }
