@@ -127,8 +127,8 @@ int renderOne (const Options& options)
         return fail (problem, exitUsage);
 
     const auto outcome = runJob (options, files, {});
-    if (outcome.exitCode != 0 && outcome.error != "cancelled")
-        fail (outcome.error);
+    if (outcome.exitCode != 0)
+        fail (outcome.error == "cancelled" ? juce::String ("cancelled; nothing was written") : outcome.error);
     return outcome.exitCode;
 }
 
