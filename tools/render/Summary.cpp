@@ -5,26 +5,44 @@
 
 void Levels::add (const float* const* channels, int numChannels, int numSamples)
 {
+    // Eight independent lanes, which the compiler keeps in vector registers; the lanes' sums of
+    // squares are added in double once per call.
+    constexpr int lanes = 8;
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        double squares = 0.0;
-        float largest = 0.0f;
-        juce::int64 at = 0, over = 0;
+        const float* x = channels[ch];
+        float squares[lanes] = {}, largest[lanes] = {};
+        int at[lanes] = {}, over[lanes] = {};
         bool nan = false;
-        for (int i = 0; i < numSamples; ++i)
+        const int whole = numSamples - numSamples % lanes;
+        for (int i = 0; i < whole; i += lanes)
+            for (int k = 0; k < lanes; ++k)
+            {
+                const float v = x[i + k], magnitude = std::abs (v);
+                largest[k] = magnitude > largest[k] ? magnitude : largest[k];
+                squares[k] += v * v;
+                at[k] += magnitude >= 1.0f ? 1 : 0;
+                over[k] += magnitude > 1.0f ? 1 : 0;
+                nan |= v != v;
+            }
+        for (int i = whole; i < numSamples; ++i)
         {
-            const float x = channels[ch][i];
-            const float magnitude = std::abs (x);
-            largest = std::max (largest, magnitude);
-            nan = nan || std::isnan (x);
-            squares += static_cast<double> (x) * static_cast<double> (x);
-            at += magnitude >= 1.0f ? 1 : 0;
-            over += magnitude > 1.0f ? 1 : 0;
+            const float v = x[i], magnitude = std::abs (v);
+            largest[0] = magnitude > largest[0] ? magnitude : largest[0];
+            squares[0] += v * v;
+            at[0] += magnitude >= 1.0f ? 1 : 0;
+            over[0] += magnitude > 1.0f ? 1 : 0;
+            nan |= v != v;
         }
-        peak = nan ? std::numeric_limits<double>::infinity() : std::max (peak, static_cast<double> (largest));
-        sumOfSquares += squares;
-        atFullScale += at;
-        overFullScale += over;
+        for (int k = 0; k < lanes; ++k)
+        {
+            peak = std::max (peak, static_cast<double> (largest[k]));
+            sumOfSquares += squares[k];
+            atFullScale += at[k];
+            overFullScale += over[k];
+        }
+        if (nan)
+            peak = std::numeric_limits<double>::infinity();
     }
     samples += static_cast<juce::int64> (numChannels) * numSamples;
 }
