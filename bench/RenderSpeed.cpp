@@ -21,6 +21,7 @@ constexpr int block = 512;
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& piece, int repeats)
 {
     juce::WavAudioFormat wav;
+    file.deleteFile(); // an existing file's stream would append to it
     auto stream = file.createOutputStream();
     if (stream == nullptr)
         return false;
