@@ -14,6 +14,7 @@ packages=(
   libfreetype-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
   libasound2-dev libcurl4-gnutls-dev
   libfontconfig-dev                   # the editor asks fontconfig for the system's CJK face
+  libebur128-dev                      # brisca-render's loudness, loudness range and true peak
   # tests and benchmarks
   libgtest-dev libbenchmark-dev valgrind
   lilv-utils lv2-dev liblilv-dev      # lilv reads the built bundle in the tests

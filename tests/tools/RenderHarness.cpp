@@ -121,6 +121,16 @@ juce::AudioBuffer<float> processInProcess (const juce::AudioBuffer<float>& main,
     return result;
 }
 
+bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * static_cast<size_t> (a.getNumSamples())) != 0)
+            return false;
+    return true;
+}
+
 void setGrid (BriscaAudioProcessor& processor, const char* id, int index)
 {
     auto& p = parameter (processor, id);

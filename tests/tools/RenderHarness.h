@@ -42,6 +42,9 @@ juce::AudioBuffer<float> processInProcess (const juce::AudioBuffer<float>& main,
                                            double sampleRate, int blockSize,
                                            const std::function<void (BriscaAudioProcessor&)>& configure);
 
+// Same channel count, length and bits.
+bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+
 // Writes a continuous parameter with its grid index (value index / 1000) or a switch.
 void setGrid (BriscaAudioProcessor& processor, const char* id, int index);
 void setSwitch (BriscaAudioProcessor& processor, const char* id, bool on);

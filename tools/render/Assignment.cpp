@@ -57,15 +57,16 @@ ParsedAssignment parseContinuous (const juce::String& id, const brisca::PlainUni
         parsed.error = id + ": '" + value + "' is not a number";
         return parsed;
     }
+    const auto number = value.substring (0, length);
     const auto suffix = value.substring (length).trim();
     const juce::String unitText (unit.unit);
     const bool percentScale = unitText.isEmpty() && unit.minPlain == 0.0 && unit.maxPlain == 100.0;
 
     if (suffix == "n" || suffix == "N")
     {
-        if (x < 0.0 || x > 1.0)
+        if (! (x >= 0.0 && x <= 1.0))
         {
-            parsed.error = id + ": " + formatNumber (x) + "n is outside the normalised range 0 .. 1";
+            parsed.error = id + ": " + number + "n is outside the normalised range 0 .. 1";
             return parsed;
         }
         parsed.assignment.normalised = static_cast<float> (x);
@@ -81,10 +82,10 @@ ParsedAssignment parseContinuous (const juce::String& id, const brisca::PlainUni
         return parsed;
     }
 
-    if (x < unit.minPlain || x > unit.maxPlain)
+    if (! (x >= unit.minPlain && x <= unit.maxPlain))
     {
         const auto space = unitText.isNotEmpty() ? " " + unitText : juce::String();
-        parsed.error = id + ": " + formatNumber (x) + space + " is outside "
+        parsed.error = id + ": " + number + space + " is outside "
                        + formatNumber (unit.minPlain) + " .. " + formatNumber (unit.maxPlain) + space;
         return parsed;
     }
@@ -110,6 +111,19 @@ int readPlainNumber (const juce::String& text, double& value)
     }
     if (digits == 0)
         return 0;
+    // An exponent belongs to the number (1e-3, 1e400), or its letters would read as a unit.
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E'))
+    {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        if (j < s.size() && s[j] >= '0' && s[j] <= '9')
+        {
+            while (j < s.size() && s[j] >= '0' && s[j] <= '9')
+                ++j;
+            i = j;
+        }
+    }
     value = std::strtod (s.substr (0, i).c_str(), nullptr);
     return static_cast<int> (i);
 }

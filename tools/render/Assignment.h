@@ -21,8 +21,8 @@ struct ParsedAssignment
 
 ParsedAssignment parseAssignment (const juce::String& text);
 
-// A number in the form a user would write it: "-18", "+6", "0.5", ".25". No exponents, no
-// words such as inf or nan. Returns the length of the number, 0 if there is none.
+// A number in the form a user would write it: "-18", "+6", "0.5", ".25", "1e-3". No words such
+// as inf or nan. Returns the length of the number, 0 if there is none.
 int readPlainNumber (const juce::String& text, double& value);
 
 // "-50", "0.5", "1950": up to six significant digits, no trailing zeros.

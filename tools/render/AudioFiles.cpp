@@ -1,5 +1,7 @@
 #include "AudioFiles.h"
 
+#include "WavLayout.h"
+
 #include <sys/stat.h>
 
 OpenedInput openAudioInput (juce::AudioFormatManager& formats, const juce::File& file, const juce::String& role)
@@ -16,10 +18,31 @@ OpenedInput openAudioInput (juce::AudioFormatManager& formats, const juce::File&
         return opened;
 
     opened.reader.reset (formats.createReaderFor (file));
+    const auto wav = readWavLayout (file);
+    if (opened.reader == nullptr && wav.isWav)
+    {
+        opened.reader = createFloat64WavReader (file, wav);
+        if (opened.reader == nullptr)
+        {
+            opened.error = role + " '" + name + "' is a WAV file with " + describeWavCoding (wav)
+                           + " data, which cannot be read; convert it to 16- or 24-bit integer or 32-bit float WAV";
+            return opened;
+        }
+    }
     if (opened.reader == nullptr)
     {
         opened.error = role + " '" + name + "': not a readable audio file (WAV, FLAC, AIFF or Ogg Vorbis)";
         return opened;
+    }
+    if (wav.isWav && wav.dataStart > 0 && wav.framesPresent < opened.reader->lengthInSamples)
+    {
+        // JUCE would pad the missing part with silence; the output keeps only what is there.
+        const double rate = opened.reader->sampleRate > 0.0 ? opened.reader->sampleRate : 1.0;
+        opened.warning = role + " '" + name + "' is truncated: read " + juce::String (wav.framesPresent) + " of the "
+                         + juce::String (opened.reader->lengthInSamples) + " frames its header promises ("
+                         + formatDuration (static_cast<double> (wav.framesPresent) / rate) + " of "
+                         + formatDuration (static_cast<double> (opened.reader->lengthInSamples) / rate) + ")";
+        opened.reader->lengthInSamples = wav.framesPresent;
     }
     const auto channels = static_cast<int> (opened.reader->numChannels);
     if (channels < 1 || channels > 2)
@@ -78,8 +101,10 @@ OpenedOutput openAudioOutput (juce::AudioFormatManager& formats, const juce::Fil
         return opened;
     }
     out.release(); // now owned by the writer
+    opened.bits = bits;
+    opened.floatingPoint = floatWav || (bits == 32 && dynamic_cast<juce::WavAudioFormat*> (format) != nullptr);
     opened.description = format->getFormatName().upToFirstOccurrenceOf (" file", false, true) + ", "
-                         + juce::String (bits) + (floatWav || (bits == 32 && dynamic_cast<juce::WavAudioFormat*> (format) != nullptr) ? "-bit float" : "-bit");
+                         + juce::String (bits) + (opened.floatingPoint ? "-bit float" : "-bit");
     return opened;
 }
 

@@ -9,15 +9,19 @@ struct OpenedInput
 {
     std::unique_ptr<juce::AudioFormatReader> reader;
     juce::String error;
+    juce::String warning; // the file is truncated: what was promised and what is there
 };
 
-// role names the file in messages ("input", "side-chain").
+// role names the file in messages ("input", "side-chain"). A WAV file shorter than its header
+// says is opened with the length actually present, and the warning says so.
 OpenedInput openAudioInput (juce::AudioFormatManager& formats, const juce::File& file, const juce::String& role);
 
 struct OpenedOutput
 {
     std::unique_ptr<juce::AudioFormatWriter> writer;
     juce::String description; // "WAV, 24-bit"
+    int bits = 0;
+    bool floatingPoint = false;
     juce::String error;
 };
 

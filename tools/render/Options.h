@@ -5,19 +5,24 @@
 // What the command line asks for, before anything is opened or checked against the disk.
 struct Options
 {
-    juce::String inputPath;      // empty: render the built-in demo
-    juce::String outputPath;     // empty: derived from the input, or demo-out.wav
+    juce::StringArray inputPaths; // none: render the built-in demo; more than one: batch mode
+    juce::String outputPath;      // empty: derived from the input, or demo-out.wav
+    juce::String outDirPath;      // batch mode's destination folder
     juce::String sideChainPath;
-    juce::String programText;    // name or index, as typed
+    juce::String programText;     // name or index, as typed
     juce::String stateInPath;
     juce::String stateOutPath;
     juce::String plotPath;
     juce::StringArray assignments; // ID=VALUE, in command-line order
     int blockSize = 512;
     bool floatOutput = false;
+    bool force = false;
     bool list = false;
     bool quiet = false;
     bool help = false;
+    bool version = false;
+
+    bool batch() const { return outDirPath.isNotEmpty() || inputPaths.size() > 1; }
 };
 
 struct ParsedOptions
@@ -28,4 +33,5 @@ struct ParsedOptions
 
 ParsedOptions parseOptions (const juce::StringArray& arguments);
 
-juce::String usageText();
+// "brisca-render 2.5.3 (JUCE v7.0.5)".
+juce::String versionText();

@@ -132,22 +132,32 @@ void drawReductionPanel (juce::Graphics& g, juce::Rectangle<int> area, const Red
                     juce::Justification::centredRight);
     }
 
-    if (! trace.blockEnds.empty() && length > 0)
+    if (! trace.reductionDb.empty() && length > 0)
     {
-        // One point per block, drawn as steps: the value holds for the block it was measured in.
+        // The readings are far denser than the pixels: each column shows the largest reduction
+        // (and the largest gain) read within it, as steps.
+        const int columns = area.getWidth();
+        std::vector<double> high (static_cast<size_t> (columns), -HUGE_VAL), low (static_cast<size_t> (columns), HUGE_VAL);
+        for (size_t i = 0; i < trace.reductionDb.size(); ++i)
+        {
+            const auto sample = static_cast<juce::int64> (i) * trace.interval;
+            const auto c = static_cast<size_t> (juce::jlimit<juce::int64> (0, columns - 1, sample * columns / length));
+            high[c] = std::max (high[c], trace.reductionDb[i]);
+            low[c] = std::min (low[c], trace.reductionDb[i]);
+        }
         juce::Path curve;
         const float zero = yOf (0.0);
-        const double xScale = static_cast<double> (area.getWidth()) / static_cast<double> (length);
         curve.startNewSubPath (static_cast<float> (area.getX()), zero);
-        juce::int64 start = 0;
-        for (size_t i = 0; i < trace.blockEnds.size(); ++i)
+        double last = 0.0;
+        for (int c = 0; c < columns; ++c)
         {
-            const float y = yOf (trace.reductionDb[i]);
-            curve.lineTo (static_cast<float> (area.getX() + start * xScale), y);
-            curve.lineTo (static_cast<float> (area.getX() + trace.blockEnds[i] * xScale), y);
-            start = trace.blockEnds[i];
+            const auto k = static_cast<size_t> (c);
+            if (high[k] >= low[k])
+                last = high[k] > 0.0 || low[k] >= 0.0 ? high[k] : low[k];
+            curve.lineTo (static_cast<float> (area.getX() + c), yOf (last));
+            curve.lineTo (static_cast<float> (area.getX() + c + 1), yOf (last));
         }
-        curve.lineTo (static_cast<float> (area.getX() + start * xScale), zero);
+        curve.lineTo (static_cast<float> (area.getRight()), zero);
         curve.closeSubPath();
         g.setColour (reductionColour.withAlpha (0.25f));
         g.fillPath (curve);
@@ -214,6 +224,17 @@ juce::Image drawPlot (const PlotContent& content)
     g.setColour (text);
     g.setFont (font (17.0f, true));
     g.drawText (content.title, left, 10, width - left - right, 22, juce::Justification::centredLeft);
+    if (content.warning.isNotEmpty())
+    {
+        // Clipping in the file is what a reader of the picture must not miss.
+        const auto f = font (15.0f, true);
+        const int w = f.getStringWidth (content.warning) + 16;
+        g.setColour (reductionColour);
+        g.fillRoundedRectangle (static_cast<float> (width - right - w), 9.0f, static_cast<float> (w), 24.0f, 4.0f);
+        g.setColour (juce::Colours::white);
+        g.setFont (f);
+        g.drawText (content.warning, width - right - w, 9, w, 24, juce::Justification::centred);
+    }
     g.setColour (muted);
     g.setFont (font (12.0f));
     g.drawFittedText (content.settings, left, 34, width - left - right, 22, juce::Justification::centredLeft, 2, 0.9f);
@@ -243,19 +264,16 @@ juce::Image drawPlot (const PlotContent& content)
     return image;
 }
 
-juce::String writePlot (const juce::File& file, const PlotContent& content)
+juce::String writePlot (const juce::File& writeTo, const juce::File& file, const PlotContent& content)
 {
     const auto image = drawPlot (content);
-    juce::TemporaryFile temporary (file);
-    {
-        auto stream = temporary.getFile().createOutputStream();
-        if (stream == nullptr || stream->failedToOpen())
-            return "plot '" + file.getFullPathName() + "': cannot be created in that folder";
-        juce::PNGImageFormat png;
-        if (! png.writeImageToStream (image, *stream))
-            return "plot '" + file.getFullPathName() + "': writing the PNG failed";
-    }
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return "plot '" + file.getFullPathName() + "': cannot be written";
+    auto stream = writeTo.createOutputStream();
+    if (stream == nullptr || stream->failedToOpen())
+        return "plot '" + file.getFullPathName() + "': cannot be created in that folder";
+    juce::PNGImageFormat png;
+    const bool written = png.writeImageToStream (image, *stream);
+    stream->flush();
+    if (! written || stream->getStatus().failed())
+        return "plot '" + file.getFullPathName() + "': writing the PNG failed";
     return {};
 }

@@ -29,6 +29,7 @@ private:
 struct PlotContent
 {
     juce::String title;
+    juce::String warning; // shown beside the title, e.g. clipped samples in the output
     juce::String settings;
     double sampleRate = 48000.0;
     juce::int64 length = 0;
@@ -44,5 +45,6 @@ int plotColumns();
 
 juce::Image drawPlot (const PlotContent& content);
 
-// Writes the picture as a PNG; returns an error text, empty on success.
-juce::String writePlot (const juce::File& file, const PlotContent& content);
+// Writes the picture as a PNG to writeTo (file names it in messages); returns an error text,
+// empty on success.
+juce::String writePlot (const juce::File& writeTo, const juce::File& file, const PlotContent& content);

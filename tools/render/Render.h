@@ -4,18 +4,34 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <atomic>
 #include <functional>
 
-// Who wants to see the audio as it passes: the levels, the plot, the progress bar.
+// Who wants to see the audio as it passes. Each function is called from one thread only, in
+// stream order: input and sideChain from the reading thread, output and progress from the
+// writing thread, reduction from the processing thread.
 struct RenderObserver
 {
     std::function<void (const float* const* channels, int numChannels, int numSamples)> input, sideChain, output;
-    std::function<void (juce::int64 blockEnd, double reductionDb)> reduction;
+    std::function<void (double reductionDb)> reduction; // once per meter interval, in order
     std::function<void (juce::int64 samplesDone)> progress;
 };
 
+struct RenderResult
+{
+    juce::String error;     // empty on success
+    bool cancelled = false; // stopped because `cancel` became non-zero
+};
+
+// Samples between two readings of the gain-reduction meter: 1 ms, rounded down.
+int meterInterval (double sampleRate);
+
 // Runs the processor over the whole input as a host would: buses matching the files, the
-// sample rate and block size announced, then the float processBlock once per block. The side
-// chain is read alongside (zeros after its end). Returns an error text, empty on success.
-juce::String render (BriscaAudioProcessor& processor, juce::AudioFormatReader& input, juce::AudioFormatReader* sideChain,
-                     juce::AudioFormatWriter& output, int blockSize, const RenderObserver& observer);
+// sample rate and block size announced, then the float processBlock block after block. Each
+// block is handed over in slices that end on the meter's fixed grid, so gainReductionDb is read
+// every meterInterval samples whatever the block size; slicing never changes the audio. The
+// side chain is read alongside (zeros after its end). Reading and writing run on threads of
+// their own beside the processing.
+RenderResult render (BriscaAudioProcessor& processor, juce::AudioFormatReader& input, juce::AudioFormatReader* sideChain,
+                     juce::AudioFormatWriter& output, int blockSize, const RenderObserver& observer,
+                     const std::atomic<int>& cancel);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Loudness.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -10,22 +12,32 @@ struct Levels
     double peak = 0.0;
     double sumOfSquares = 0.0;
     juce::int64 samples = 0;
-    juce::int64 overFullScale = 0; // samples beyond +-1, which an integer file clips
+    juce::int64 atFullScale = 0;   // magnitude 1.0 or more
+    juce::int64 overFullScale = 0; // magnitude beyond 1.0, which an integer file clips
 
     void add (const float* const* channels, int numChannels, int numSamples);
     double peakDb() const;
     double rmsDb() const;
 };
 
-// The processor's gainReductionDb after each block, with where the block ended.
+// Everything measured on one stream: the levels and the loudness figures.
+struct StreamFigures
+{
+    Levels levels;
+    LoudnessFigures loudness;
+};
+
+// The processor's gainReductionDb read every `interval` samples: value i holds for samples
+// [i * interval, (i + 1) * interval), the last one up to `length`.
 struct ReductionTrace
 {
-    std::vector<juce::int64> blockEnds;
+    int interval = 1;
+    juce::int64 length = 0;
     std::vector<double> reductionDb;
 
-    void add (juce::int64 blockEnd, double db);
+    void add (double db) { reductionDb.push_back (db); }
     double maximumDb() const;
-    double meanDb() const; // weighted by block length
+    double meanDb() const; // weighted by the samples each reading covers
 };
 
 // "-3.2 dB", or "-inf dB" for silence.
@@ -35,9 +47,12 @@ struct SummaryLine
 {
     juce::String label;
     juce::String fileText;
-    const Levels* levels = nullptr; // no level columns when null
+    const StreamFigures* figures = nullptr; // no figures when null
 };
+
+// "N samples clipped in the 24-bit output", or empty when nothing clipped or the output is float.
+juce::String clipWarning (const Levels& output, int outputBits, bool floatOutput);
 
 // The text printed on stdout after a render.
 juce::String summaryText (const std::vector<SummaryLine>& files, const juce::String& settings,
-                          const ReductionTrace& reduction, bool integerOutput, const Levels& output);
+                          const ReductionTrace& reduction, const juce::String& clipped);

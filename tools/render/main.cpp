@@ -1,9 +1,9 @@
 #include "AudioFiles.h"
-#include "DemoSignal.h"
+#include "Cancellation.h"
+#include "Destinations.h"
+#include "HelpText.h"
+#include "Job.h"
 #include "Options.h"
-#include "Plot.h"
-#include "Progress.h"
-#include "Render.h"
 #include "Settings.h"
 #include "Summary.h"
 
@@ -50,207 +50,177 @@ juce::String findConflict (const std::vector<NamedFile>& reads, const std::vecto
     return {};
 }
 
-juce::String writeDemoInput (const juce::File& file)
+// Every problem with what the run reads and writes, found before anything is rendered.
+juce::String checkFiles (const std::vector<NamedFile>& reads, const std::vector<NamedFile>& writes, bool force)
 {
-    const auto demo = makeDemoSignal (demoSampleRate);
-    juce::TemporaryFile temporary (file);
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::OutputStream> stream (temporary.getFile().createOutputStream().release());
-        if (stream == nullptr)
-            return "cannot write the demo input '" + file.getFullPathName() + "'";
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), demoSampleRate, 2, 32, {}, 0));
-        if (writer == nullptr)
-            return "cannot write the demo input '" + file.getFullPathName() + "'";
-        stream.release();
-        if (! writer->writeFromAudioSampleBuffer (demo, 0, demo.getNumSamples()))
-            return "writing the demo input '" + file.getFullPathName() + "' failed";
-    }
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return "cannot write the demo input '" + file.getFullPathName() + "'";
-    return {};
+    if (auto conflict = findConflict (reads, writes); conflict.isNotEmpty())
+        return conflict;
+    juce::StringArray problems;
+    for (const auto& w : writes)
+        problems.addIfNotAlreadyThere (checkDestination (w.role, w.file, force));
+    problems.removeEmptyStrings();
+    return problems.joinIntoString ("\nbrisca-render: ");
 }
 
-int run (const Options& options)
+int list (const Options& options)
 {
-    BriscaAudioProcessor processor;
-    const bool demo = options.inputPath.isEmpty() && ! options.list;
-
-    // Which files are read and which are written, settled before anything touches the disk.
+    if (options.outputPath.isNotEmpty() || options.plotPath.isNotEmpty() || options.sideChainPath.isNotEmpty()
+        || options.outDirPath.isNotEmpty() || ! options.inputPaths.isEmpty())
+        return fail ("--list only prints; leave out input files, --output, --out-dir, --plot and --sidechain", exitUsage);
     std::vector<NamedFile> reads, writes;
     if (options.stateInPath.isNotEmpty())
         reads.push_back ({ "state input", resolve (options.stateInPath) });
-    juce::File inputFile, outputFile, sideChainFile, plotFile;
-    if (! options.list)
+    if (options.stateOutPath.isNotEmpty())
+        writes.push_back ({ "state output", resolve (options.stateOutPath) });
+    if (auto problem = checkFiles (reads, writes, options.force); problem.isNotEmpty())
+        return fail (problem, exitUsage);
+
+    BriscaAudioProcessor processor;
+    if (auto error = applySettings (processor, options, false); error.isNotEmpty())
+        return fail (error, exitUsage);
+    if (options.stateOutPath.isNotEmpty())
+        if (auto error = saveStateFile (processor, resolve (options.stateOutPath)); error.isNotEmpty())
+            return fail (error);
+    std::cout << describeParameters (processor);
+    return 0;
+}
+
+int renderOne (const Options& options)
+{
+    JobFiles files;
+    files.demo = options.inputPaths.isEmpty();
+    std::vector<NamedFile> reads, writes;
+    if (options.stateInPath.isNotEmpty())
+        reads.push_back ({ "state input", resolve (options.stateInPath) });
+    files.output = options.outputPath.isNotEmpty() ? resolve (options.outputPath) : juce::File();
+    if (files.demo)
     {
-        outputFile = options.outputPath.isNotEmpty() ? resolve (options.outputPath) : juce::File();
-        if (demo)
-        {
-            if (outputFile == juce::File())
-                outputFile = resolve ("demo-out.wav");
-            inputFile = outputFile.getSiblingFile ("demo-in.wav");
-            writes.push_back ({ "demo input", inputFile });
-        }
-        else
-        {
-            inputFile = resolve (options.inputPath);
-            reads.push_back ({ "input", inputFile });
-            if (outputFile == juce::File())
-                outputFile = inputFile.getSiblingFile (inputFile.getFileNameWithoutExtension() + "-brisca"
-                                                       + (options.floatOutput ? juce::String (".wav") : inputFile.getFileExtension()));
-        }
-        writes.push_back ({ "output", outputFile });
-        if (options.sideChainPath.isNotEmpty())
-        {
-            sideChainFile = resolve (options.sideChainPath);
-            reads.push_back ({ "side-chain", sideChainFile });
-        }
-        if (options.plotPath.isNotEmpty())
-        {
-            plotFile = resolve (options.plotPath);
-            writes.push_back ({ "plot", plotFile });
-        }
+        if (files.output == juce::File())
+            files.output = resolve ("demo-out.wav");
+        files.input = files.output.getSiblingFile ("demo-in.wav");
+        writes.push_back ({ "demo input", files.input });
     }
-    else if (options.outputPath.isNotEmpty() || options.plotPath.isNotEmpty() || options.sideChainPath.isNotEmpty())
+    else
     {
-        return fail ("--list only prints; leave out --output, --plot and --sidechain", exitUsage);
+        files.input = resolve (options.inputPaths[0]);
+        reads.push_back ({ "input", files.input });
+        if (files.output == juce::File())
+            files.output = defaultOutputFor (files.input, options.floatOutput);
+    }
+    writes.push_back ({ "output", files.output });
+    if (options.sideChainPath.isNotEmpty())
+    {
+        files.sideChain = resolve (options.sideChainPath);
+        reads.push_back ({ "side-chain", files.sideChain });
+    }
+    if (options.plotPath.isNotEmpty())
+    {
+        files.plot = resolve (options.plotPath);
+        writes.push_back ({ "plot", files.plot });
+    }
+    if (options.stateOutPath.isNotEmpty())
+    {
+        files.stateOut = resolve (options.stateOutPath);
+        writes.push_back ({ "state output", files.stateOut });
+    }
+    if (auto problem = checkFiles (reads, writes, options.force); problem.isNotEmpty())
+        return fail (problem, exitUsage);
+
+    const auto outcome = runJob (options, files, {});
+    if (outcome.exitCode != 0)
+        fail (outcome.error == "cancelled" ? juce::String ("cancelled; nothing was written") : outcome.error);
+    return outcome.exitCode;
+}
+
+juce::String loudnessText (double lufs)
+{
+    return std::isinf (lufs) ? juce::String ("-inf") : juce::String (lufs, 1);
+}
+
+int renderBatch (const Options& options)
+{
+    if (options.outDirPath.isEmpty())
+        return fail ("more than one input file: batch mode needs --out-dir DIR", exitUsage);
+    if (options.outputPath.isNotEmpty() || options.plotPath.isNotEmpty())
+        return fail ("--output and --plot name one file; in batch mode the outputs go to --out-dir", exitUsage);
+    const auto outDir = resolve (options.outDirPath);
+    if (! outDir.isDirectory())
+        return fail ("--out-dir '" + outDir.getFullPathName() + "' is not an existing folder", exitUsage);
+
+    std::vector<NamedFile> reads, writes;
+    std::vector<JobFiles> jobs;
+    if (options.stateInPath.isNotEmpty())
+        reads.push_back ({ "state input", resolve (options.stateInPath) });
+    if (options.sideChainPath.isNotEmpty())
+        reads.push_back ({ "side-chain", resolve (options.sideChainPath) });
+    for (const auto& path : options.inputPaths)
+    {
+        JobFiles files;
+        files.input = resolve (path);
+        files.output = outDir.getChildFile (options.floatOutput ? files.input.getFileNameWithoutExtension() + ".wav" : files.input.getFileName());
+        if (options.sideChainPath.isNotEmpty())
+            files.sideChain = resolve (options.sideChainPath);
+        reads.push_back ({ "input", files.input });
+        writes.push_back ({ "output for " + files.input.getFileName(), files.output });
+        jobs.push_back (files);
     }
     if (options.stateOutPath.isNotEmpty())
         writes.push_back ({ "state output", resolve (options.stateOutPath) });
-    if (auto conflict = findConflict (reads, writes); conflict.isNotEmpty())
-        return fail (conflict, exitUsage);
-
-    // Settings: program, state, the demo's own (only when neither of those came), assignments.
-    if (options.programText.isNotEmpty())
-        if (auto error = applyProgram (processor, options.programText); error.isNotEmpty())
-            return fail (error, exitUsage);
-    if (options.stateInPath.isNotEmpty())
-        if (auto error = applyStateFile (processor, resolve (options.stateInPath)); error.isNotEmpty())
-            return fail (error, exitUsage);
-    juce::StringArray assignments;
-    if (demo && options.programText.isEmpty() && options.stateInPath.isEmpty())
-        assignments = demoSettings();
-    assignments.addArray (options.assignments);
-    for (const auto& assignment : assignments)
-        if (auto error = applyAssignment (processor, assignment); error.isNotEmpty())
-            return fail (error, exitUsage);
-    // Saved before the render, which may switch dbSideChain off when there is no side chain;
-    // written to disk only once everything else has succeeded.
-    juce::MemoryBlock state;
-    processor.getStateInformation (state);
-    auto saveState = [&] {
-        const auto file = resolve (options.stateOutPath);
-        return options.stateOutPath.isEmpty() || file.replaceWithData (state.getData(), state.getSize())
-                   ? juce::String()
-                   : "state output '" + file.getFullPathName() + "': cannot be written";
-    };
-
-    if (options.list)
+    if (auto problem = checkFiles (reads, writes, options.force); problem.isNotEmpty())
+        return fail (problem, exitUsage);
     {
-        if (auto error = saveState(); error.isNotEmpty())
-            return fail (error);
-        std::cout << describeParameters (processor);
-        return 0;
+        BriscaAudioProcessor check;
+        if (auto error = applySettings (check, options, false); error.isNotEmpty())
+            return fail (error, exitUsage);
     }
 
-    // Files.
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    if (demo)
-        if (auto error = writeDemoInput (inputFile); error.isNotEmpty())
-            return fail (error);
-    auto input = openAudioInput (formats, inputFile, "input");
-    if (input.error.isNotEmpty())
-        return fail (input.error);
-    OpenedInput sideChain;
-    if (sideChainFile != juce::File())
+    int done = 0, failures = 0;
+    double seconds = 0.0, elapsed = 0.0;
+    const auto count = static_cast<int> (jobs.size());
+    for (size_t i = 0; i < jobs.size(); ++i)
     {
-        sideChain = openAudioInput (formats, sideChainFile, "side-chain");
-        if (sideChain.error.isNotEmpty())
-            return fail (sideChain.error);
-        if (sideChain.reader->sampleRate != input.reader->sampleRate)
-            return fail ("the side chain runs at " + juce::String (sideChain.reader->sampleRate) + " Hz and the input at "
-                         + juce::String (input.reader->sampleRate) + " Hz; resample one of them first");
-    }
-    auto& in = *input.reader;
-    const bool writeFloat = options.floatOutput || demo;
-    juce::TemporaryFile temporary (outputFile);
-    auto output = openAudioOutput (formats, outputFile, temporary.getFile(), in.sampleRate, static_cast<int> (in.numChannels),
-                                   static_cast<int> (in.bitsPerSample), writeFloat);
-    if (output.error.isNotEmpty())
-        return fail (output.error, options.floatOutput ? exitUsage : exitFailure);
-
-    // The render, with everything that watches it.
-    Levels inputLevels, sideChainLevels, outputLevels;
-    ReductionTrace reduction;
-    const bool plotting = plotFile != juce::File();
-    Outline inputOutline (plotting ? in.lengthInSamples : 1, plotting ? plotColumns() : 1);
-    Outline outputOutline (plotting ? in.lengthInSamples : 1, plotting ? plotColumns() : 1);
-    const double seconds = static_cast<double> (in.lengthInSamples) / in.sampleRate;
-    ProgressBar progress (in.lengthInSamples, ! options.quiet && seconds > 5.0);
-
-    RenderObserver observer;
-    observer.input = [&] (const float* const* c, int nc, int n) {
-        inputLevels.add (c, nc, n);
-        if (plotting)
-            inputOutline.add (c, nc, n);
-    };
-    observer.sideChain = [&] (const float* const* c, int nc, int n) { sideChainLevels.add (c, nc, n); };
-    observer.output = [&] (const float* const* c, int nc, int n) {
-        outputLevels.add (c, nc, n);
-        if (plotting)
-            outputOutline.add (c, nc, n);
-    };
-    observer.reduction = [&] (juce::int64 end, double db) { reduction.add (end, db); };
-    observer.progress = [&] (juce::int64 done) { progress.update (done); };
-
-    const auto started = juce::Time::getMillisecondCounterHiRes();
-    auto error = render (processor, in, sideChain.reader.get(), *output.writer, options.blockSize, observer);
-    const double elapsed = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-    progress.finish();
-    output.writer.reset(); // completes the file's header
-    if (error.isNotEmpty())
-        return fail (error);
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return fail ("cannot write the output '" + outputFile.getFullPathName() + "'");
-
-    const auto settings = settingsLine (processor);
-    if (plotting)
-    {
-        PlotContent content;
-        content.title = "Brisca: " + (demo ? juce::String ("built-in demo (drums and bass)") : inputFile.getFileName())
-                        + "  ->  " + outputFile.getFileName();
-        content.settings = (options.programText.isNotEmpty() ? "Program " + processor.getProgramName (processor.getCurrentProgram()) + "; " : juce::String())
-                           + settings;
-        content.sampleRate = in.sampleRate;
-        content.length = in.lengthInSamples;
-        content.input = &inputOutline;
-        content.output = &outputOutline;
-        content.inputLevels = &inputLevels;
-        content.outputLevels = &outputLevels;
-        content.reduction = &reduction;
-        if (auto plotError = writePlot (plotFile, content); plotError.isNotEmpty())
-            return fail (plotError);
+        JobDisplay display;
+        display.summary = false;
+        display.sideChainNote = i == 0;
+        const auto outcome = runJob (options, jobs[i], display);
+        const auto name = "[" + juce::String (static_cast<int> (i) + 1) + "/" + juce::String (count) + "] " + jobs[i].input.getFileName();
+        if (cancelRequest().load() != 0)
+        {
+            std::cout << name << ": cancelled" << std::endl;
+            return cancelledExitCode();
+        }
+        if (outcome.exitCode != 0)
+        {
+            ++failures;
+            std::cout << name << ": FAILED: " << outcome.error << std::endl;
+            continue;
+        }
+        ++done;
+        seconds += outcome.seconds;
+        elapsed += outcome.elapsed;
+        std::cout << name << " -> " << jobs[i].output.getFullPathName() << ": " << loudnessText (outcome.input.integratedLufs)
+                  << " -> " << loudnessText (outcome.output.integratedLufs) << " LUFS, true peak "
+                  << formatDb (20.0 * std::log10 (outcome.output.truePeak)) << "TP, gain reduction max "
+                  << formatDb (outcome.reductionMaxDb) << ", " << formatDuration (outcome.seconds)
+                  << (outcome.clipped.isNotEmpty() ? "; warning: " + outcome.clipped : juce::String()) << std::endl;
     }
 
-    if (auto stateError = saveState(); stateError.isNotEmpty())
-        return fail (stateError);
-
-    std::vector<SummaryLine> lines;
-    lines.push_back ({ "Input", inputFile.getFullPathName() + "  (" + describeInput (in) + (demo ? ", built-in demo)" : ")"), &inputLevels });
-    if (sideChain.reader != nullptr)
-        lines.push_back ({ "Side chain", sideChainFile.getFullPathName() + "  (" + describeInput (*sideChain.reader) + ")", &sideChainLevels });
-    lines.push_back ({ "Output", outputFile.getFullPathName() + "  (" + output.description + ")", &outputLevels });
-    if (plotting)
-        lines.push_back ({ "Plot", plotFile.getFullPathName(), nullptr });
     if (options.stateOutPath.isNotEmpty())
-        lines.push_back ({ "State", resolve (options.stateOutPath).getFullPathName(), nullptr });
-    const bool integerOutput = ! output.description.contains ("float");
-    std::cout << summaryText (lines, settings, reduction, integerOutput, outputLevels);
+    {
+        BriscaAudioProcessor processor;
+        applySettings (processor, options, false);
+        if (auto error = saveStateFile (processor, resolve (options.stateOutPath)); error.isNotEmpty())
+        {
+            fail (error);
+            ++failures;
+        }
+    }
+    std::cout << "Total: " << done << " of " << count << " file(s) rendered" << (failures > 0 ? ", " + juce::String (failures) + " failed" : juce::String())
+              << "; " << formatDuration (seconds) << " of audio in " << juce::String (elapsed, 2) << " s";
     if (elapsed > 0.0 && seconds > 0.0)
-        std::cout << "Rendered " << formatDuration (seconds) << " in " << juce::String (elapsed, 2) << " s ("
-                  << juce::String (juce::roundToInt (seconds / elapsed)) << "x real time, blocks of " << options.blockSize << ")\n";
-    return 0;
+        std::cout << " (" << juce::roundToInt (seconds / elapsed) << "x real time)";
+    std::cout << std::endl;
+    return failures > 0 ? exitFailure : 0;
 }
 } // namespace
 
@@ -263,13 +233,26 @@ int main (int argc, char** argv)
     const auto parsed = parseOptions (arguments);
     if (parsed.error.isNotEmpty())
         return fail (parsed.error + "\n(brisca-render --help shows the options)", exitUsage);
-    if (parsed.options.help)
+    const auto& options = parsed.options;
+    if (options.help)
     {
-        std::cout << usageText();
+        std::cout << help::plainText();
         return 0;
     }
+    if (options.version)
+    {
+        std::cout << versionText() << std::endl;
+        return 0;
+    }
+    if (options.inputPaths.size() > 1 && options.outDirPath.isEmpty() && options.outputPath.isNotEmpty())
+        return fail ("more than one input file ('" + options.inputPaths[0] + "', '" + options.inputPaths[1]
+                         + "') with --output: batch mode writes to --out-dir DIR",
+                     exitUsage);
 
     // Fonts and images need JUCE's GUI side initialised; it runs without a display.
     juce::ScopedJuceInitialiser_GUI juce;
-    return run (parsed.options);
+    installCancelHandlers();
+    if (options.list)
+        return list (options);
+    return options.batch() ? renderBatch (options) : renderOne (options);
 }
