@@ -74,9 +74,15 @@ function(_brisca_gzip source target)
     VERBATIM)
 endfunction()
 _brisca_gzip("${PROJECT_SOURCE_DIR}/docs/man/brisca.1" "${generated}/brisca.1.gz")
+add_custom_command(OUTPUT "${generated}/brisca-render.1"
+  COMMAND brisca-render-manpage > "${generated}/brisca-render.1"
+  DEPENDS brisca-render-manpage
+  VERBATIM)
+_brisca_gzip("${generated}/brisca-render.1" "${generated}/brisca-render.1.gz")
 _brisca_gzip("${generated}/changelog.Debian" "${generated}/changelog.Debian.gz")
-add_custom_target(brisca_install_files ALL DEPENDS "${generated}/brisca.1.gz" "${generated}/changelog.Debian.gz")
-install(FILES "${generated}/brisca.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+add_custom_target(brisca_install_files ALL
+  DEPENDS "${generated}/brisca.1.gz" "${generated}/brisca-render.1.gz" "${generated}/changelog.Debian.gz")
+install(FILES "${generated}/brisca.1.gz" "${generated}/brisca-render.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/docs/copyright" "${generated}/changelog.Debian.gz"
   DESTINATION ${doc_dir})
 

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Checks of the Debian package, one per ctest entry:
+#   deb_check.sh install  BUILD_DIR                       cmake --install with another prefix and
+#                                                         DESTDIR writes nothing outside them
 #   deb_check.sh build    BUILD_DIR PACKAGE_DIR           makes the package from the built tree
 #   deb_check.sh contents PACKAGE_DIR                     exactly the expected files, modes, owners
 #   deb_check.sh control  PACKAGE_DIR                     name, version, section, Recommends, and
@@ -14,6 +16,21 @@ fail() { echo "deb_check $mode: $*" >&2; exit 1; }
 package() { ls "$1"/brisca_*.deb 2>/dev/null | head -n1; }
 
 case "$mode" in
+install)
+  build=$2
+  root=$(mktemp -d)
+  trap 'rm -rf "$root"' EXIT
+  DESTDIR="$root/dest" cmake --install "$build" --prefix /opt/brisca-test > "$root/install.log" || { cat "$root/install.log" >&2; fail "cmake --install failed"; }
+  outside=$(cd "$root/dest" && find . -mindepth 1 -not -path './opt' -not -path './opt/brisca-test' -not -path './opt/brisca-test/*')
+  [ -z "$outside" ] || fail "installed outside the prefix: $outside"
+  for f in bin/brisca bin/brisca-render lib/lv2/Brisca.lv2/manifest.ttl lib/vst3/Brisca.vst3/Contents/x86_64-linux/Brisca.so \
+           share/applications/brisca.desktop share/man/man1/brisca-render.1.gz share/doc/brisca/copyright; do
+    [ -e "$root/dest/opt/brisca-test/$f" ] || fail "missing $f"
+  done
+  if grep -rq "$build" "$root/dest/opt/brisca-test/lib/lv2/Brisca.lv2"; then fail "the installed bundle names the build folder"; fi
+  echo "$(find "$root/dest" -type f | wc -l) files, all under the prefix"
+  ;;
+
 build)
   build=$2 out=$3
   rm -rf "$out"
