@@ -1,6 +1,8 @@
 #include "BenchSignal.h"
 
+
 #include "PluginProcessor.h"
+#include "Units.h"
 
 #include <cmath>
 #include <random>
@@ -71,10 +73,11 @@ void setParameter (BriscaAudioProcessor& processor, const char* id, float normal
 
 void applyReferenceSetting (BriscaAudioProcessor& processor)
 {
-    setParameter (processor, "dbThreshold", static_cast<float> ((std::pow (10.0, -20.0 / 20.0) - 0.01) / 0.99)); // -20 dB
-    setParameter (processor, "dbRatio", static_cast<float> ((4.0 - 0.5) / 19.5));
-    setParameter (processor, "dbAttack", 10.0f / 100.0f);
-    setParameter (processor, "dbRelease", 100.0f / 300.0f);
+    using namespace brisca::units;
+    setParameter (processor, "dbThreshold", static_cast<float> (fromThresholdDb (-20.0)));
+    setParameter (processor, "dbRatio", static_cast<float> (fromRatio (4.0)));
+    setParameter (processor, "dbAttack", static_cast<float> (fromAttackMs (10.0)));
+    setParameter (processor, "dbRelease", static_cast<float> (fromReleaseMs (100.0)));
     setParameter (processor, "dbOutput", 0.5f);
     setParameter (processor, "dbInput", 0.5f);
     setParameter (processor, "dbWet", 1.0f);

@@ -67,9 +67,8 @@ std::string commentFor (const brisca::ParamInfo& info)
     if (info.kind == brisca::ParamKind::toggle)
         comment += "on or off";
     else
-        for (const auto& unit : brisca::plainUnits)
-            if (std::string (unit.id) == info.id)
-                comment += number (unit.minPlain) + " to " + number (unit.maxPlain) + (*unit.unit != 0 ? std::string (" ") + unit.unit : "");
+        comment += number (info.plain.minPlain) + " to " + number (info.plain.maxPlain)
+                   + (*info.plain.unit != 0 ? std::string (" ") + info.plain.unit : "");
     if (*info.hint != 0)
         comment += (info.kind == brisca::ParamKind::toggle ? "; " : ", ") + std::string (info.hint);
     return comment;

@@ -16,10 +16,8 @@ const brisca::ParamInfo* findInfo (const juce::String& id)
 
 const brisca::PlainUnit* findUnit (const juce::String& id)
 {
-    for (const auto& unit : brisca::plainUnits)
-        if (id == unit.id)
-            return &unit;
-    return nullptr;
+    const auto* info = brisca::findParameterInfo (id.toRawUTF8());
+    return info != nullptr && info->kind == brisca::ParamKind::continuous ? &info->plain : nullptr;
 }
 
 juce::String unknownParameter (const juce::String& id)

@@ -15,13 +15,6 @@ juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, cons
     return nullptr;
 }
 
-const brisca::PlainUnit* findUnit (const char* id)
-{
-    for (const auto& unit : brisca::plainUnits)
-        if (juce::String (id) == unit.id)
-            return &unit;
-    return nullptr;
-}
 
 // Read-out style: at most two decimals, no trailing zeros.
 juce::String plainText (const brisca::PlainUnit& unit, float value)
@@ -39,7 +32,7 @@ juce::String valueText (juce::AudioProcessor& processor, const brisca::ParamInfo
     const float value = findParameter (processor, info.id)->getValue();
     if (info.kind == brisca::ParamKind::toggle)
         return brisca::isOn (value) ? "on" : "off";
-    return plainText (*findUnit (info.id), value);
+    return plainText (info.plain, value);
 }
 } // namespace
 
@@ -126,7 +119,7 @@ juce::String describeParameters (BriscaAudioProcessor& processor)
         }
         else
         {
-            const auto& unit = *findUnit (info.id);
+            const auto& unit = info.plain;
             const auto suffix = juce::String (unit.unit).isEmpty() ? juce::String() : " " + juce::String (unit.unit);
             line << (juce::String (findParameter (processor, info.id)->getValue(), 3) + "n").paddedRight (' ', 10)
                  << formatNumber (unit.minPlain) << " .. " << formatNumber (unit.maxPlain) << suffix;
