@@ -1,6 +1,6 @@
 #include "DialogScript.h"
 #include "EditorTestSupport.h"
-#include "ParameterEvents.h"
+#include "ParameterRecorder.h"
 
 #include <cstdlib>
 
@@ -68,10 +68,10 @@ TEST_F (ButtonActions, SwitchClickWritesTheNewStateInsideAGesture)
             set (parameter, startsOn ? 1.0f : 0.0f);
             editor->timerCallback(); // the switch shows the parameter
 
-            ParameterEvents host (processor);
-            click (button, [&] { return host.events.size() >= 3; });
+            ParameterRecorder host (processor);
+            click (button, [&] { return host.log.size() >= 3; });
             const std::string flipped = startsOn ? "value 0.000" : "value 1.000";
-            EXPECT_EQ (host.events, (std::vector<std::string> { "begin", flipped, "end" }));
+            EXPECT_EQ (host.log, (std::vector<std::string> { "begin", flipped, "end" }));
             EXPECT_EQ (valueOf (parameter), startsOn ? 0.0f : 1.0f);
         }
 }
@@ -86,9 +86,9 @@ TEST_F (ButtonActions, SwitchAlreadyInTheClickedStateOnlyGetsTheGesture)
         editor->timerCallback();
         set (parameter, 0.0f); // the host switched it off after the last tick
 
-        ParameterEvents host (processor);
-        click (*((*editor).*(s.button)), [&] { return host.events.size() >= 2; }); // it flips from on to off
-        EXPECT_EQ (host.events, (std::vector<std::string> { "begin", "end" }));
+        ParameterRecorder host (processor);
+        click (*((*editor).*(s.button)), [&] { return host.log.size() >= 2; }); // it flips from on to off
+        EXPECT_EQ (host.log, (std::vector<std::string> { "begin", "end" }));
         EXPECT_EQ (valueOf (parameter), 0.0f);
     }
 }
@@ -99,10 +99,10 @@ TEST_F (ButtonActions, ButtonsThatAreNotTheEditorsSwitchesWriteNothing)
     juce::ToggleButton namedEnable ("Enable"), namedInput ("Input");
     for (auto* stranger : { &namedEnable, &namedInput })
     {
-        ParameterEvents host (processor);
+        ParameterRecorder host (processor);
         stranger->setToggleState (true, juce::dontSendNotification);
         editor->buttonClicked (stranger);
-        EXPECT_TRUE (host.events.empty()) << stranger->getName();
+        EXPECT_TRUE (host.log.empty()) << stranger->getName();
     }
 }
 

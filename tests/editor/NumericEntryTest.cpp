@@ -1,7 +1,7 @@
 #include "DialogScript.h"
 #include "EditorTestSupport.h"
 #include "NumericEntryRules.h"
-#include "ParameterEvents.h"
+#include "ParameterRecorder.h"
 
 // Typed values: the dialog of each read-out box, which text counts as a number, and the value
 // that reaches the parameter. Expected parameter values are the rows' formulas worked by hand
@@ -63,11 +63,11 @@ TEST_F (NumericEntry, TypedValuesAreBoundedSnappedAndSentWithoutAGesture)
         SCOPED_TRACE (juce::String (brisca::entry::row (c.column).title) + " \"" + c.text + "\"");
         auto* parameter = processor.*parameterOfColumn[c.column];
         set (parameter, 0.123f);
-        ParameterEvents host (processor);
+        ParameterRecorder host (processor);
         EXPECT_EQ (editor->enterNumText (c.column, 1, c.text), Outcome::written);
         EXPECT_NEAR (valueOf (parameter), c.expected, 1.0e-6f);
         // Exactly the value, on the grid, and no gesture around it.
-        EXPECT_EQ (host.events, std::vector<std::string> { "value " + juce::String (c.expected, 3).toStdString() });
+        EXPECT_EQ (host.log, std::vector<std::string> { "value " + juce::String (c.expected, 3).toStdString() });
     }
 }
 
@@ -82,11 +82,11 @@ TEST_F (NumericEntry, CancelOrRefusedTextChangesNothing)
     };
     for (const auto& c : cases)
     {
-        ParameterEvents host (processor);
+        ParameterRecorder host (processor);
         const float before = valueOf (processor.*parameterOfColumn[c.column]);
         EXPECT_EQ (editor->enterNumText (c.column, c.result, c.text), c.outcome) << c.text;
         EXPECT_EQ (valueOf (processor.*parameterOfColumn[c.column]), before);
-        EXPECT_TRUE (host.events.empty());
+        EXPECT_TRUE (host.log.empty());
     }
 }
 
@@ -162,7 +162,7 @@ TEST_F (NumericEntryDialog, RefusedTextShowsTheErrorAndAFreshDialog)
             return 1;
         },
     });
-    ParameterEvents host (processor);
+    ParameterRecorder host (processor);
     editor->showNumText (5);
     EXPECT_TRUE (script.finished());
     EXPECT_EQ (script.unexpected, 0);
@@ -170,5 +170,5 @@ TEST_F (NumericEntryDialog, RefusedTextShowsTheErrorAndAFreshDialog)
     EXPECT_EQ (editor->numEntryIndex, 5);
     // 12 counts as -12 dB: (10^(-12/20) - 0.01) / 0.99 = 0.2436 on the grid.
     EXPECT_NEAR (valueOf (processor.dbThreshold), 0.244f, 1.0e-6f);
-    EXPECT_EQ (host.events, std::vector<std::string> { "value 0.244" });
+    EXPECT_EQ (host.log, std::vector<std::string> { "value 0.244" });
 }

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "ParameterRecorder.h"
 #include "ReadoutValues.h"
 
 #include <cmath>
@@ -85,16 +86,7 @@ TEST_F (Refresh, FirstTickShowsProgramZero)
 
 TEST_F (Refresh, ControlsFollowParametersWithoutWritingThemBack)
 {
-    int notifications = 0;
-    struct Counter : juce::AudioProcessorParameter::Listener
-    {
-        int& n;
-        explicit Counter (int& count) : n (count) {}
-        void parameterValueChanged (int, float) override { ++n; }
-        void parameterGestureChanged (int, bool) override { ++n; }
-    } counter (notifications);
-    for (auto* p : processor.getParameters())
-        p->addListener (&counter);
+    ParameterRecorder host (processor);
 
     set (processor.dbEnable, 0.0f);
     set (processor.dbLimit, 1.0f);
@@ -107,9 +99,7 @@ TEST_F (Refresh, ControlsFollowParametersWithoutWritingThemBack)
     EXPECT_FALSE (editor->sideChainButton->getToggleState());
     EXPECT_DOUBLE_EQ (editor->thresholdSlider->getValue(), 0.5); // cube root, on the slider's 0.001 grid
     EXPECT_DOUBLE_EQ (editor->inputSlider->getValue(), 0.735);
-    EXPECT_EQ (notifications, 0);
-    for (auto* p : processor.getParameters())
-        p->removeListener (&counter);
+    EXPECT_TRUE (host.log.empty());
 }
 
 TEST_F (Refresh, LedCountRoundsHalvesUpAndClamps)

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "ParameterRecorder.h"
 
 // Slider movements written to the parameters: the cube law of THRESHOLD, ATTACK and RELEASE, the
 // 0.001 grid, host gestures around drags and resets, and the 500 px drag scale.
@@ -6,13 +7,6 @@ namespace
 {
 using Ed = BriscaAudioProcessorEditor;
 using Proc = BriscaAudioProcessor;
-
-struct Recorder : juce::AudioProcessorParameter::Listener
-{
-    int begins = 0, ends = 0, values = 0;
-    void parameterValueChanged (int, float) override { ++values; }
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
-};
 
 juce::MouseEvent mouseAt (juce::Component& c, float x, float y, juce::ModifierKeys mods, int clicks = 1)
 {
@@ -47,13 +41,11 @@ TEST_F (SliderTransfer, WritesTheLinearOrCubedValueOnTheParameterGrid)
     };
     for (const auto& c : cases)
     {
-        Recorder host;
         auto* parameter = processor.*(c.parameter);
-        parameter->addListener (&host);
+        ParameterRecorder host (*parameter);
         ((*editor).*(c.slider))->setValue (c.position, juce::sendNotificationSync);
-        parameter->removeListener (&host);
         EXPECT_NEAR (valueOf (parameter), c.expected, 1.0e-6f) << parameter->getParameterID() << " at " << c.position;
-        EXPECT_EQ (host.values, 1);
+        EXPECT_EQ (host.events.size(), 1u);
     }
 }
 
@@ -127,10 +119,8 @@ TEST_F (SliderTransfer, MouseActionsAreSingleGestures)
         auto* parameter = processor.*(c.parameter);
         set (parameter, c.start);
         editor->timerCallback();
-        Recorder host;
-        parameter->addListener (&host);
+        ParameterRecorder host (*parameter);
         c.act (*((*editor).*(c.slider)));
-        parameter->removeListener (&host);
         EXPECT_NEAR (valueOf (parameter), c.expected, 1.0e-6f);
         EXPECT_EQ (host.begins, c.gestures);
         EXPECT_EQ (host.ends, c.gestures);

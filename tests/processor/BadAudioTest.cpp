@@ -4,6 +4,7 @@
 // what an identical processor fed the clean signal gives. A burst on a side chain the detectors
 // do not listen to changes nothing at all.
 #include "ParameterLookup.h"
+#include "PreparedProcessor.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -75,12 +76,7 @@ enum class Target { Main, SideChain };
 std::unique_ptr<BriscaAudioProcessor> makeProcessor (const Mode& mode)
 {
     auto p = std::make_unique<BriscaAudioProcessor>();
-    auto layout = p->getBusesLayout();
-    layout.inputBuses.getReference (0) = juce::AudioChannelSet::canonicalChannelSet (mode.mainChannels);
-    layout.outputBuses.getReference (0) = juce::AudioChannelSet::canonicalChannelSet (mode.mainChannels);
-    EXPECT_TRUE (p->setBusesLayout (layout));
-    p->setRateAndBufferSizeDetails (rate, blockSize);
-    p->prepareToPlay (rate, blockSize);
+    EXPECT_TRUE (prepareAsHost (*p, mode.mainChannels, 2, rate, blockSize));
     for (const auto& [id, value] : mode.values)
         parameter (*p, id).setValueNotifyingHost (value);
     return p;

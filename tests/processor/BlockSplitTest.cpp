@@ -2,6 +2,7 @@
 // every split, through the double processBlock and through the float bridge, gives the bits of
 // one long double block, and the same meter at the end.
 #include "ParameterLookup.h"
+#include "PreparedProcessor.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -48,14 +49,7 @@ const Mode modes[] = {
 std::unique_ptr<BriscaAudioProcessor> makeProcessor (const Mode& mode, int blockSize)
 {
     auto p = std::make_unique<BriscaAudioProcessor>();
-    auto layout = p->getBusesLayout();
-    layout.inputBuses.getReference (0) = juce::AudioChannelSet::canonicalChannelSet (mode.mainChannels);
-    layout.outputBuses.getReference (0) = juce::AudioChannelSet::canonicalChannelSet (mode.mainChannels);
-    layout.inputBuses.getReference (1) = mode.sideChannels == 0 ? juce::AudioChannelSet::disabled()
-                                                                : juce::AudioChannelSet::canonicalChannelSet (mode.sideChannels);
-    EXPECT_TRUE (p->setBusesLayout (layout));
-    p->setRateAndBufferSizeDetails (rate, blockSize);
-    p->prepareToPlay (rate, blockSize);
+    EXPECT_TRUE (prepareAsHost (*p, mode.mainChannels, mode.sideChannels, rate, blockSize));
     for (const auto& [id, value] : mode.values)
     {
         auto* parameter = findParameter (*p, id);

@@ -1,4 +1,6 @@
 #include "AllocationCounter.h"
+#include "ParameterRecorder.h"
+#include "PreparedProcessor.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -27,15 +29,7 @@ constexpr juce::int32 fourCharCode (const char (&c)[5])
 // Buses set the way a host sets them, then the rate and prepareToPlay.
 void configure (BriscaAudioProcessor& p, int mainChannels, int sideChannels, double rate, int block)
 {
-    auto layout = p.getBusesLayout();
-    const auto mainSet = juce::AudioChannelSet::canonicalChannelSet (mainChannels);
-    layout.inputBuses.getReference (0) = mainSet;
-    layout.outputBuses.getReference (0) = mainSet;
-    layout.inputBuses.getReference (1) = sideChannels == 0 ? juce::AudioChannelSet::disabled()
-                                                            : juce::AudioChannelSet::canonicalChannelSet (sideChannels);
-    ASSERT_TRUE (p.setBusesLayout (layout));
-    p.setRateAndBufferSizeDetails (rate, block);
-    p.prepareToPlay (rate, block);
+    ASSERT_TRUE (prepareAsHost (p, mainChannels, sideChannels, rate, block));
 }
 
 // Noise with loud bursts, so the compressor, the split and the limiter all have work to do.
@@ -81,25 +75,6 @@ std::vector<float> parameterValues (juce::AudioProcessor& p)
         values.push_back (q->getValue());
     return values;
 }
-
-struct ChangeRecorder : juce::AudioProcessorParameter::Listener
-{
-    explicit ChangeRecorder (juce::AudioProcessor& p) : processor (p)
-    {
-        for (auto* q : processor.getParameters())
-            q->addListener (this);
-    }
-    ~ChangeRecorder() override
-    {
-        for (auto* q : processor.getParameters())
-            q->removeListener (this);
-    }
-    void parameterValueChanged (int, float) override { ++changes; }
-    void parameterGestureChanged (int, bool) override {}
-
-    juce::AudioProcessor& processor;
-    int changes = 0;
-};
 
 using Events = std::vector<std::pair<int, std::vector<juce::uint8>>>;
 Events eventsOf (const juce::MidiBuffer& midi)
@@ -279,17 +254,17 @@ TEST (Unprepared, ProcessBlockPassesAudioUnchanged)
 TEST (ProgramSelection, SameIndexTwiceAppliesTheProgramOnce)
 {
     BriscaAudioProcessor p;
-    ChangeRecorder recorder (p);
+    ParameterRecorder recorder (p);
     p.setCurrentProgram (3);
-    EXPECT_GT (recorder.changes, 0);
+    EXPECT_FALSE (recorder.events.empty());
     EXPECT_EQ (3, p.getCurrentProgram());
     EXPECT_EQ (3, p.lastProgramIndex);
 
     write (*p.dbWet, 0.123f); // a user's edit after choosing the program
     const float edited = p.dbWet->get();
-    recorder.changes = 0;
+    recorder.events.clear();
     p.setCurrentProgram (3);
-    EXPECT_EQ (0, recorder.changes);
+    EXPECT_TRUE (recorder.events.empty()) << recorder.ids();
     EXPECT_EQ (edited, p.dbWet->get());
     EXPECT_EQ (3, p.getCurrentProgram());
 }
@@ -307,9 +282,9 @@ TEST (ProgramSelection, RestoredStateSurvivesTheNextNewIndexOnly)
     ASSERT_TRUE (p.stateRestored);
     const auto restored = parameterValues (p);
 
-    ChangeRecorder recorder (p);
+    ParameterRecorder recorder (p);
     p.setCurrentProgram (5);
-    EXPECT_EQ (0, recorder.changes);
+    EXPECT_TRUE (recorder.events.empty()) << recorder.ids();
     EXPECT_EQ (restored, parameterValues (p));
     EXPECT_EQ (5, p.getCurrentProgram()); // recorded
     EXPECT_EQ (5, p.lastProgramIndex);

@@ -1,6 +1,8 @@
 // The signal chain as a host drives it: through the processor's public processBlock, double
 // and float. Expected values come from identities of the chain or from figures worked out by
 // hand; the filter references below are independent textbook biquads, not the engine's code.
+#include "ParameterRecorder.h"
+#include "PreparedProcessor.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -32,14 +34,7 @@ struct Chain
 
     Chain (int mainCount, int sideCount) : mainChannels (mainCount)
     {
-        auto layout = p.getBusesLayout();
-        layout.inputBuses.getReference (0) = juce::AudioChannelSet::canonicalChannelSet (mainCount);
-        layout.outputBuses.getReference (0) = juce::AudioChannelSet::canonicalChannelSet (mainCount);
-        layout.inputBuses.getReference (1) = sideCount == 0 ? juce::AudioChannelSet::disabled()
-                                                            : juce::AudioChannelSet::canonicalChannelSet (sideCount);
-        EXPECT_TRUE (p.setBusesLayout (layout));
-        p.setRateAndBufferSizeDetails (rate, 512);
-        p.prepareToPlay (rate, 512);
+        EXPECT_TRUE (prepareAsHost (p, mainCount, sideCount, rate, 512));
 
         set (p.dbEnable, 1.0f);
         for (auto* s : { p.dbSideChain, p.dbHPEnable, p.dbLimit, p.dbMSInput })
@@ -456,20 +451,6 @@ TEST_P (SignalChain, DetectorsFollowTheChosenSource)
     }
 }
 
-namespace
-{
-struct NotificationCounter : juce::AudioProcessorParameter::Listener
-{
-    int calls = 0;
-    float lastValue = -1.0f;
-    void parameterValueChanged (int, float value) override
-    {
-        ++calls;
-        lastValue = value;
-    }
-    void parameterGestureChanged (int, bool) override {}
-};
-} // namespace
 
 // Without side-chain channels the main signal feeds the detectors and the switch is turned off
 // and announced, by any enabled block, even an empty one. A disabled block returns first.
@@ -490,8 +471,7 @@ TEST_P (SignalChain, SideChainSwitchTurnsOffWithoutAKeyInput)
         chain.compressHard();
         Chain::set (chain.p.dbSideChain, 1.0f);
         Chain::set (chain.p.dbEnable, c.enabled ? 1.0f : 0.0f);
-        NotificationCounter listener;
-        chain.p.dbSideChain->addListener (&listener);
+        ParameterRecorder listener (*chain.p.dbSideChain);
         auto b = chain.silence (c.length);
         if (c.length > 0)
         {
@@ -499,14 +479,13 @@ TEST_P (SignalChain, SideChainSwitchTurnsOffWithoutAKeyInput)
             fillNoise (b, 1, 0.5, 71);
         }
         chain.process (b, GetParam());
-        chain.p.dbSideChain->removeListener (&listener);
 
         EXPECT_EQ (c.switchAfter, chain.p.dbSideChain->get());
-        EXPECT_EQ (c.switchAfter ? 0 : 1, listener.calls);
+        EXPECT_EQ (c.switchAfter ? 0u : 1u, listener.events.size());
         if (! c.switchAfter)
         {
             EXPECT_EQ (0.0f, static_cast<juce::AudioProcessorParameter*> (chain.p.dbSideChain)->getValue());
-            EXPECT_EQ (0.0f, listener.lastValue);
+            EXPECT_EQ (0.0f, listener.events.back().value);
         }
         if (c.enabled && c.length > 0)
             EXPECT_GT (chain.p.gainReductionDb.load(), 10.0) << "the main signal must feed the detectors";

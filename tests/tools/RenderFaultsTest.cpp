@@ -1,4 +1,5 @@
 #include "RenderHarness.h"
+#include "PreparedProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -208,13 +209,7 @@ TEST (RenderReductionMeter, SameFiguresForEveryBlockSize)
     setGrid (processor, "dbThreshold", 54);
     setGrid (processor, "dbRatio", 282);
     setGrid (processor, "dbAttack", 5);
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::stereo());
-    layout.inputBuses.add (juce::AudioChannelSet::disabled());
-    layout.outputBuses.add (juce::AudioChannelSet::stereo());
-    ASSERT_TRUE (processor.setBusesLayout (layout));
-    processor.setRateAndBufferSizeDetails (rate, grid);
-    processor.prepareToPlay (rate, grid);
+    ASSERT_TRUE (prepareAsHost (processor, 2, 0, rate, grid));
     juce::AudioBuffer<float> work (main);
     juce::MidiBuffer midi;
     double maximum = 0.0, weighted = 0.0;

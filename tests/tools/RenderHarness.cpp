@@ -1,4 +1,5 @@
 #include "RenderHarness.h"
+#include "PreparedProcessor.h"
 
 #include "ParameterLookup.h"
 #include "ParameterWrite.h"
@@ -88,16 +89,8 @@ juce::AudioBuffer<float> processInProcess (const juce::AudioBuffer<float>& main,
     configure (processor);
     const int mainChannels = main.getNumChannels();
     const int sideChannels = sideChain != nullptr ? sideChain->getNumChannels() : 0;
-    auto set = [] (int n) { return n == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo(); };
-
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set (mainChannels));
-    layout.inputBuses.add (sideChannels > 0 ? set (sideChannels) : juce::AudioChannelSet::disabled());
-    layout.outputBuses.add (set (mainChannels));
-    if (! processor.setBusesLayout (layout))
+    if (! prepareAsHost (processor, mainChannels, sideChannels, sampleRate, blockSize))
         return {};
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
 
     juce::AudioBuffer<float> result (mainChannels, main.getNumSamples());
     juce::MidiBuffer midi;

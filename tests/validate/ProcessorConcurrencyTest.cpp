@@ -4,6 +4,7 @@
 // restoring the state. Hosted, the plug-in's own code is out of a sanitizer's sight; here it is
 // all instrumented, which is what the ThreadSanitizer job runs this for.
 #include "PluginProcessor.h"
+#include "PreparedProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +44,7 @@ juce::MemoryBlock save (BriscaAudioProcessor& p)
 TEST_P (ProcessorConcurrency, AutomationProgramsAndStateWhileProcessing)
 {
     BriscaAudioProcessor p;
-    auto layout = p.getBusesLayout();
-    layout.inputBuses.getReference (1) = GetParam().sideChannels == 0 ? juce::AudioChannelSet::disabled()
-                                                                       : juce::AudioChannelSet::canonicalChannelSet (GetParam().sideChannels);
-    ASSERT_TRUE (p.setBusesLayout (layout));
-    p.setRateAndBufferSizeDetails (rate, blockSize);
-    p.prepareToPlay (rate, blockSize);
+    ASSERT_TRUE (prepareAsHost (p, 2, GetParam().sideChannels, rate, blockSize));
     const auto parameters = p.getParameters();
 
     std::atomic<bool> stop { false }, nonFinite { false };
