@@ -1,13 +1,14 @@
 #pragma once
 
+#include "NumericEntryRules.h"
+#include "PanelLayout.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
-#include "PanelLayout.h"
 #include "ReadoutValues.h"
 
 // The eleven columns of the panel, INPUT (0) to WET (10) from left to right: each one's
-// parameter, slider, read-out and read-out button, and how the slider and the read-out show the
-// parameter. Where they sit is PanelLayout.h's; what the entry dialog says, NumericEntryRules'.
+// parameter, slider, read-out and read-out button, how the slider and the read-out show the
+// parameter, and its numeric-entry dialog. Where they sit is PanelLayout.h's.
 // THRESHOLD (5) stands left of RATIO (6), although the parameter list names the ratio first.
 struct EditorColumn
 {
@@ -18,22 +19,8 @@ struct EditorColumn
     double (*readout) (float v);
     bool cubeLaw;         // the slider shows the cube root: its lower half covers the lowest eighth
     bool returnsToCentre; // a double-click, or a click with Alt, sets 0.5
+    brisca::entry::Row entry;
 };
-
-inline const EditorColumn editorColumns[] = {
-    { &BriscaAudioProcessor::dbInput,     &BriscaAudioProcessorEditor::inputSlider,     &BriscaAudioProcessorEditor::inputValueButton,     &BriscaAudioProcessorEditor::inputDisplay,     brisca::readout::gainDb,      false, true },
-    { &BriscaAudioProcessor::dbRMS,       &BriscaAudioProcessorEditor::rmsSlider,       &BriscaAudioProcessorEditor::rmsValueButton,       &BriscaAudioProcessorEditor::rmsDisplay,       brisca::readout::percent,     false, false },
-    { &BriscaAudioProcessor::dbWide,      &BriscaAudioProcessorEditor::wideSlider,      &BriscaAudioProcessorEditor::wideValueButton,      &BriscaAudioProcessorEditor::wideDisplay,      brisca::readout::percent,     false, false },
-    { &BriscaAudioProcessor::dbHP,        &BriscaAudioProcessorEditor::hpSlider,        &BriscaAudioProcessorEditor::hpValueButton,        &BriscaAudioProcessorEditor::hpDisplay,        brisca::readout::highPassHz,  false, false },
-    { &BriscaAudioProcessor::dbKnee,      &BriscaAudioProcessorEditor::kneeSlider,      &BriscaAudioProcessorEditor::kneeValueButton,      &BriscaAudioProcessorEditor::kneeDisplay,      brisca::readout::kneeDb,      false, false },
-    { &BriscaAudioProcessor::dbThreshold, &BriscaAudioProcessorEditor::thresholdSlider, &BriscaAudioProcessorEditor::thresholdValueButton, &BriscaAudioProcessorEditor::thresholdDisplay, brisca::readout::thresholdDb, true,  false },
-    { &BriscaAudioProcessor::dbRatio,     &BriscaAudioProcessorEditor::ratioSlider,     &BriscaAudioProcessorEditor::ratioValueButton,     &BriscaAudioProcessorEditor::ratioDisplay,     brisca::readout::ratio,       false, false },
-    { &BriscaAudioProcessor::dbAttack,    &BriscaAudioProcessorEditor::attackSlider,    &BriscaAudioProcessorEditor::attackValueButton,    &BriscaAudioProcessorEditor::attackDisplay,    brisca::readout::attackMs,    true,  false },
-    { &BriscaAudioProcessor::dbRelease,   &BriscaAudioProcessorEditor::releaseSlider,   &BriscaAudioProcessorEditor::releaseValueButton,   &BriscaAudioProcessorEditor::releaseDisplay,   brisca::readout::releaseMs,   true,  false },
-    { &BriscaAudioProcessor::dbOutput,    &BriscaAudioProcessorEditor::outputSlider,    &BriscaAudioProcessorEditor::outputValueButton,    &BriscaAudioProcessorEditor::outputDisplay,    brisca::readout::gainDb,      false, true },
-    { &BriscaAudioProcessor::dbWet,       &BriscaAudioProcessorEditor::wetSlider,       &BriscaAudioProcessorEditor::wetValueButton,       &BriscaAudioProcessorEditor::wetDisplay,       brisca::readout::percent,     false, false },
-};
-inline constexpr int numEditorColumns = 11;
 
 // The five switches along the top, left to right: each one's parameter and toggle button, the
 // look-and-feel it gets (index into the editor's toggleLookAndFeels), where it sits and the
@@ -47,10 +34,60 @@ struct EditorSwitch
     int picture;
 };
 
-inline const EditorSwitch editorSwitches[] = {
-    { &BriscaAudioProcessor::dbEnable,    &BriscaAudioProcessorEditor::enableButton,    0, panel::powerSwitch,     3 },
-    { &BriscaAudioProcessor::dbSideChain, &BriscaAudioProcessorEditor::sideChainButton, 1, panel::sideChainSwitch, 11 },
-    { &BriscaAudioProcessor::dbHPEnable,  &BriscaAudioProcessorEditor::hpEnableButton,  2, panel::hpSwitch,        5 },
-    { &BriscaAudioProcessor::dbMSInput,   &BriscaAudioProcessorEditor::msInputButton,   4, panel::msSwitch,        9 },
-    { &BriscaAudioProcessor::dbLimit,     &BriscaAudioProcessorEditor::limitButton,     3, panel::limitSwitch,     6 },
+namespace brisca::columns
+{
+using P = BriscaAudioProcessor;
+using E = BriscaAudioProcessorEditor;
+using namespace brisca;
+
+// parameter, slider, read-out button, shown value; read-out, cube law, centre reset; entry dialog
+inline const EditorColumn editorColumns[] = {
+    { &P::dbInput, &E::inputSlider, &E::inputValueButton, &E::inputDisplay,
+      readout::gainDb, false, true,
+      { "INPUT", "Range(dB) : -20 to 20", false, -20.0, 20.0, units::fromGainDb } },
+    { &P::dbRMS, &E::rmsSlider, &E::rmsValueButton, &E::rmsDisplay,
+      readout::percent, false, false,
+      { "RMS-PEAK", "Range : 0 to 100", true, 0.0, 100.0, units::fromPercent } },
+    { &P::dbWide, &E::wideSlider, &E::wideValueButton, &E::wideDisplay,
+      readout::percent, false, false,
+      { "WIDE", "Range : 0 to 100", true, 0.0, 100.0, units::fromPercent } },
+    { &P::dbHP, &E::hpSlider, &E::hpValueButton, &E::hpDisplay,
+      readout::highPassHz, false, false,
+      { "HP", "Range(Hz) : 50 to 2000", true, 50.0, 2000.0, units::fromSplitHz } },
+    { &P::dbKnee, &E::kneeSlider, &E::kneeValueButton, &E::kneeDisplay,
+      readout::kneeDb, false, false,
+      { "Knee", "Range : 0 to 48", false, 0.0, 48.0, units::fromKneeDb } },
+    { &P::dbThreshold, &E::thresholdSlider, &E::thresholdValueButton, &E::thresholdDisplay,
+      readout::thresholdDb, true, false,
+      { "THRESHOLD", "Range(dB) : -40 to 0", false, -40.0, 0.0, units::fromThresholdDb } },
+    { &P::dbRatio, &E::ratioSlider, &E::ratioValueButton, &E::ratioDisplay,
+      readout::ratio, false, false,
+      { "RATIO", "Range : 0.5 to 20", false, 0.5, 20.0, units::fromRatio } },
+    { &P::dbAttack, &E::attackSlider, &E::attackValueButton, &E::attackDisplay,
+      readout::attackMs, true, false,
+      { "ATTACK", "Range(ms) : 0 to 100", false, 0.0, 100.0, units::fromAttackMs } },
+    { &P::dbRelease, &E::releaseSlider, &E::releaseValueButton, &E::releaseDisplay,
+      readout::releaseMs, true, false,
+      { "RELEASE", "Range(ms) : 0 to 300", false, 0.0, 300.0, units::fromReleaseMs } },
+    { &P::dbOutput, &E::outputSlider, &E::outputValueButton, &E::outputDisplay,
+      readout::gainDb, false, true,
+      { "OUTPUT", "Range(dB) : -20 to 20", false, -20.0, 20.0, units::fromGainDb } },
+    { &P::dbWet, &E::wetSlider, &E::wetValueButton, &E::wetDisplay,
+      readout::percent, false, false,
+      { "WET", "Range : 0 to 100", true, 0.0, 100.0, units::fromPercent } },
 };
+inline constexpr int numEditorColumns = 11;
+
+inline const EditorSwitch editorSwitches[] = {
+    { &P::dbEnable,    &E::enableButton,    0, panel::powerSwitch,     3 },
+    { &P::dbSideChain, &E::sideChainButton, 1, panel::sideChainSwitch, 11 },
+    { &P::dbHPEnable,  &E::hpEnableButton,  2, panel::hpSwitch,        5 },
+    { &P::dbMSInput,   &E::msInputButton,   4, panel::msSwitch,        9 },
+    { &P::dbLimit,     &E::limitButton,     3, panel::limitSwitch,     6 },
+};
+} // namespace brisca::columns
+
+using brisca::columns::editorColumns;
+using brisca::columns::editorSwitches;
+using brisca::columns::numEditorColumns;
+

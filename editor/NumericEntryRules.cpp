@@ -1,6 +1,6 @@
 #include "NumericEntryRules.h"
 
-#include "Units.h"
+#include "EditorColumns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,20 +21,6 @@ namespace
 {
 constexpr int thresholdColumn = 5;
 
-using namespace units;
-const Row rows[11] = {
-    { "INPUT",     "Range(dB) : -20 to 20",  false, -20.0, 20.0,   fromGainDb },
-    { "RMS-PEAK",  "Range : 0 to 100",       true,  0.0,   100.0,  fromPercent },
-    { "WIDE",      "Range : 0 to 100",       true,  0.0,   100.0,  fromPercent },
-    { "HP",        "Range(Hz) : 50 to 2000", true,  50.0,  2000.0, fromSplitHz },
-    { "Knee",      "Range : 0 to 48",        false, 0.0,   48.0,   fromKneeDb },
-    { "THRESHOLD", "Range(dB) : -40 to 0",   false, -40.0, 0.0,    fromThresholdDb },
-    { "RATIO",     "Range : 0.5 to 20",      false, 0.5,   20.0,   fromRatio },
-    { "ATTACK",    "Range(ms) : 0 to 100",   false, 0.0,   100.0,  fromAttackMs },
-    { "RELEASE",   "Range(ms) : 0 to 300",   false, 0.0,   300.0,  fromReleaseMs },
-    { "OUTPUT",    "Range(dB) : -20 to 20",  false, -20.0, 20.0,   fromGainDb },
-    { "WET",       "Range : 0 to 100",       true,  0.0,   100.0,  fromPercent },
-};
 
 // The case tables of the C library depend on the process's locale, and in the "C" locale that
 // hosts usually leave in place they only know ASCII. A UTF-8 locale of our own knows them all.
@@ -56,7 +42,7 @@ bool hasCase (juce::juce_wchar c)
 
 const Row& row (int column)
 {
-    return rows[juce::jlimit (0, 10, column)];
+    return editorColumns[juce::jlimit (0, numEditorColumns - 1, column)].entry;
 }
 
 juce::String preloadText (int column, double shownValue)

@@ -15,7 +15,7 @@ struct Row
     double (*normalised) (double x); // the unit back to the parameter's 0..1
 };
 
-// Rows 0..10 in the left-to-right order of the read-out boxes (INPUT .. WET).
+// The row of read-out column 0..10 (INPUT .. WET), one of the editor's columns.
 const Row& row (int column);
 
 // The read-out value as the text field first shows it: truncated for the integer rows, else

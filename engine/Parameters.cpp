@@ -1,14 +1,7 @@
 #include "ParameterSet.h"
 #include "PluginProcessor.h"
 
-using P = BriscaAudioProcessor;
-const P::ParameterMember P::parameterMembers[16] = {
-    { &P::dbEnable, nullptr },  { &P::dbSideChain, nullptr }, { &P::dbHPEnable, nullptr }, { nullptr, &P::dbInput },
-    { nullptr, &P::dbRMS },     { nullptr, &P::dbWide },      { nullptr, &P::dbHP },       { nullptr, &P::dbKnee },
-    { nullptr, &P::dbRatio },   { nullptr, &P::dbThreshold }, { nullptr, &P::dbAttack },   { nullptr, &P::dbRelease },
-    { nullptr, &P::dbOutput },  { &P::dbLimit, nullptr },     { &P::dbMSInput, nullptr },  { nullptr, &P::dbWet },
-};
-static_assert (std::size (brisca::parameterTable) == std::size (P::parameterMembers));
+static_assert (std::size (brisca::parameterTable) == std::size (parameterMembers));
 
 void BriscaAudioProcessor::createParameters()
 {

@@ -56,13 +56,12 @@ public:
     juce::AudioParameterFloat* dbOutput = nullptr;
     juce::AudioParameterFloat* dbWet = nullptr;
 
-    // The member each row of brisca::parameterTable is created into, row by row.
+    // The member each row of brisca::parameterTable is created into (parameterMembers, below).
     struct ParameterMember
     {
         juce::AudioParameterBool* BriscaAudioProcessor::*toggle;
         juce::AudioParameterFloat* BriscaAudioProcessor::*continuous;
     };
-    static const ParameterMember parameterMembers[16];
 
     // Written by the audio thread at the end of each block, polled by the editor's meter.
     std::atomic<double> gainReductionDb { 0.0 };
@@ -79,4 +78,24 @@ private:
     juce::AudioBuffer<double> bridgeBuffer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BriscaAudioProcessor)
+};
+
+// Row by row with brisca::parameterTable.
+inline constexpr BriscaAudioProcessor::ParameterMember parameterMembers[] = {
+    { &BriscaAudioProcessor::dbEnable, nullptr },
+    { &BriscaAudioProcessor::dbSideChain, nullptr },
+    { &BriscaAudioProcessor::dbHPEnable, nullptr },
+    { nullptr, &BriscaAudioProcessor::dbInput },
+    { nullptr, &BriscaAudioProcessor::dbRMS },
+    { nullptr, &BriscaAudioProcessor::dbWide },
+    { nullptr, &BriscaAudioProcessor::dbHP },
+    { nullptr, &BriscaAudioProcessor::dbKnee },
+    { nullptr, &BriscaAudioProcessor::dbRatio },
+    { nullptr, &BriscaAudioProcessor::dbThreshold },
+    { nullptr, &BriscaAudioProcessor::dbAttack },
+    { nullptr, &BriscaAudioProcessor::dbRelease },
+    { nullptr, &BriscaAudioProcessor::dbOutput },
+    { &BriscaAudioProcessor::dbLimit, nullptr },
+    { &BriscaAudioProcessor::dbMSInput, nullptr },
+    { nullptr, &BriscaAudioProcessor::dbWet },
 };
