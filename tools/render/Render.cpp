@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -67,9 +68,10 @@ private:
     bool closed = false;
 };
 
+// The stations a chunk passes, in order: read, input metered, processed, output metered, written.
 struct Pipeline
 {
-    ChunkQueue empty, filled, processed;
+    ChunkQueue empty, read, filled, processed, metered;
     std::mutex errorMutex;
     juce::String error;
 
@@ -84,11 +86,26 @@ struct Pipeline
     }
     void stop()
     {
-        empty.close();
-        filled.close();
-        processed.close();
+        for (auto* q : { &empty, &read, &filled, &processed, &metered })
+            q->close();
     }
 };
+
+// A thread that takes chunks from one station, works on each and passes it to the next, until
+// `count` frames have passed or the pipeline stops. The work returns false to stop early.
+std::thread station (ChunkQueue& from, ChunkQueue& to, juce::int64 count, std::function<bool (Chunk&)> work)
+{
+    return std::thread ([&from, &to, count, work] {
+        for (juce::int64 done = 0; done < count;)
+        {
+            auto* c = from.pop();
+            if (c == nullptr || ! work (*c))
+                return;
+            done += c->length;
+            to.push (c);
+        }
+    });
+}
 } // namespace
 
 int meterInterval (double sampleRate) { return juce::jmax (1, static_cast<int> (sampleRate / 1000.0)); }
@@ -118,10 +135,12 @@ RenderResult render (BriscaAudioProcessor& processor, juce::AudioFormatReader& i
     processor.prepareToPlay (sampleRate, blockSize);
 
     // Chunks are whole blocks, large enough that handing them between threads costs nothing.
+    // Reading, metering the input, processing, metering the output and writing each have a
+    // thread, so that a render keeps every core busy: the meters cost as much as the processing.
     const int chunkLength = blockSize * juce::jmax (1, 8192 / blockSize);
     const int channels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
     const juce::int64 length = input.lengthInSamples;
-    constexpr int numChunks = 4;
+    constexpr int numChunks = 8;
     std::vector<Chunk> chunks (numChunks);
     Pipeline pipe;
     for (auto& c : chunks)
@@ -130,44 +149,41 @@ RenderResult render (BriscaAudioProcessor& processor, juce::AudioFormatReader& i
         pipe.empty.push (&c);
     }
 
-    std::thread reader ([&] {
-        for (juce::int64 position = 0; position < length; position += chunkLength)
-        {
-            auto* c = pipe.empty.pop();
-            if (c == nullptr)
-                return;
-            c->start = position;
-            c->length = static_cast<int> (juce::jmin<juce::int64> (chunkLength, length - position));
-            float* const* data = c->audio.getArrayOfWritePointers();
-            if (! readPadded (input, data, mainChannels, position, c->length))
-                return pipe.fail ("reading the input failed at sample " + juce::String (position));
-            if (sideChain != nullptr && ! readPadded (*sideChain, data + mainChannels, sideChannels, position, c->length))
-                return pipe.fail ("reading the side chain failed at sample " + juce::String (position));
-            if (observer.input)
-                observer.input (data, mainChannels, c->length);
-            if (observer.sideChain && sideChannels > 0)
-                observer.sideChain (data + mainChannels, sideChannels, c->length);
-            pipe.filled.push (c);
-        }
+    juce::int64 nextRead = 0;
+    auto reader = station (pipe.empty, pipe.read, length, [&] (Chunk& c) {
+        c.start = nextRead;
+        c.length = static_cast<int> (juce::jmin<juce::int64> (chunkLength, length - nextRead));
+        nextRead += c.length;
+        float* const* data = c.audio.getArrayOfWritePointers();
+        if (! readPadded (input, data, mainChannels, c.start, c.length))
+            return pipe.fail ("reading the input failed at sample " + juce::String (c.start)), false;
+        if (sideChain != nullptr && ! readPadded (*sideChain, data + mainChannels, sideChannels, c.start, c.length))
+            return pipe.fail ("reading the side chain failed at sample " + juce::String (c.start)), false;
+        return true;
     });
-
-    std::thread writer ([&] {
-        for (juce::int64 written = 0; written < length;)
-        {
-            auto* c = pipe.processed.pop();
-            if (c == nullptr)
-                return;
-            const float* const* data = c->audio.getArrayOfReadPointers();
-            if (observer.output)
-                observer.output (data, mainChannels, c->length);
-            if (! output.writeFromFloatArrays (data, mainChannels, c->length))
-                return pipe.fail ("writing the output failed (disk full?)");
-            written += c->length;
-            if (observer.progress)
-                observer.progress (written);
-            pipe.empty.push (c);
-        }
-        pipe.stop(); // everything written: release the other threads
+    auto inputMeter = station (pipe.read, pipe.filled, length, [&] (Chunk& c) {
+        const float* const* data = c.audio.getArrayOfReadPointers();
+        if (observer.input)
+            observer.input (data, mainChannels, c.length);
+        if (observer.sideChain && sideChannels > 0)
+            observer.sideChain (data + mainChannels, sideChannels, c.length);
+        return true;
+    });
+    auto outputMeter = station (pipe.processed, pipe.metered, length, [&] (Chunk& c) {
+        if (observer.output)
+            observer.output (c.audio.getArrayOfReadPointers(), mainChannels, c.length);
+        return true;
+    });
+    juce::int64 written = 0;
+    auto writer = station (pipe.metered, pipe.empty, length, [&] (Chunk& c) {
+        if (! output.writeFromFloatArrays (c.audio.getArrayOfReadPointers(), mainChannels, c.length))
+            return pipe.fail ("writing the output failed (disk full?)"), false;
+        written += c.length;
+        if (observer.progress)
+            observer.progress (written);
+        if (written == length)
+            pipe.stop(); // everything written: release the other stations
+        return true;
     });
 
     // The processing, on this thread: host-sized blocks, each in slices that end on the meter grid.
@@ -208,8 +224,8 @@ RenderResult render (BriscaAudioProcessor& processor, juce::AudioFormatReader& i
         pipe.processed.push (c);
     }
 
-    reader.join();
-    writer.join();
+    for (auto* t : { &reader, &inputMeter, &outputMeter, &writer })
+        t->join();
     processor.releaseResources();
     result.error = pipe.error;
     return result;
