@@ -52,9 +52,9 @@ for phase in "${phases[@]}"; do
       export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
       timed "asan configure" configure "$dir" "-fsanitize=address,undefined -fno-omit-frame-pointer" &&
         timed "asan build" build_tree "$dir" &&
-        timed "asan tests" run_ctest --test-dir "$dir" -E '^ardour_'
-      # (Ardour, an uninstrumented program, cannot load instrumented plug-ins: its checks run in
-      # the normal build only.)
+        timed "asan tests" run_ctest --test-dir "$dir" -E '^(ardour_|package_|install_)'
+      # (Ardour, an uninstrumented program, cannot load instrumented plug-ins, and what is
+      # packaged and installed is the Release build: those checks run in the normal build only.)
       unset ASAN_OPTIONS UBSAN_OPTIONS
       ;;
     tsan)
