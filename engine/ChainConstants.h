@@ -13,6 +13,8 @@ struct ChainConstants
     double attack, attackRest, slowAttack, slowAttackRest, release, releaseRest;
     double partialShare;
     bool limitGainToUnity;
+    double limiterBelow; // output samples under this are certainly below the limiter's knee
+    ChainExpPath expPath;
     double* rings[2];
 };
 
@@ -23,6 +25,11 @@ struct ChainConstants
     void runChain (CCompress&, const ChainSettings&, const ChainConstants&, double* left, double* right, \
                    const double* sideChain1, const double* sideChain2, int length, bool sharedGain,     \
                    bool peakOnly) noexcept;                                                             \
+    void widen (const float* in, double* out, int length) noexcept;                                     \
+    void narrow (const double* in, float* out, int length) noexcept;                                    \
+    void gainsOf (const double* smoothedDb, double* gains, int count, bool limitToUnity,                \
+                  ChainExpPath path) noexcept;                                                          \
     }
 BRISCA_KERNEL_ENTRY (kernel_sse2)
 BRISCA_KERNEL_ENTRY (kernel_avx)
+BRISCA_KERNEL_ENTRY (kernel_avx2)

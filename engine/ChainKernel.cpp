@@ -1,62 +1,120 @@
 #include "ChainKernel.h"
 
 #include "ChainConstants.h"
+#include "ExpReplica.h"
 #include "FlushToZero.h"
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
 bool sameBits (double a, double b) { return std::memcmp (&a, &b, sizeof (double)) == 0; }
 
-ChainKernelIsa& selectedIsa()
+bool processorHas (ChainKernelIsa isa)
 {
-    static ChainKernelIsa isa = __builtin_cpu_supports ("avx") ? ChainKernelIsa::avx : ChainKernelIsa::sse2;
-    return isa;
+    switch (isa)
+    {
+        case ChainKernelIsa::avx2: return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+        case ChainKernelIsa::avx:  return __builtin_cpu_supports ("avx");
+        case ChainKernelIsa::sse2: return true;
+    }
+    return false;
 }
 
-bool useAvxKernel() { return selectedIsa() == ChainKernelIsa::avx; }
+ChainKernelIsa widestIsa()
+{
+    for (auto isa : { ChainKernelIsa::avx2, ChainKernelIsa::avx })
+        if (processorHas (isa))
+            return isa;
+    return ChainKernelIsa::sse2;
+}
+
+// libm's exp arithmetic, as far as it could be established; the replica of the fused variant
+// also needs the processor's fused multiply-add, which libm only uses where AVX2 is there too.
+ChainExpPath provenExpPath()
+{
+    switch (expReplica::platformArithmetic())
+    {
+        case expReplica::Arithmetic::separate: return ChainExpPath::separateRounding;
+        case expReplica::Arithmetic::fused:
+            return processorHas (ChainKernelIsa::avx2) ? ChainExpPath::fusedRounding : ChainExpPath::libm;
+        case expReplica::Arithmetic::unknown: break;
+    }
+    return ChainExpPath::libm;
+}
+
+// Decided once when the library loads, before any audio thread runs.
+struct Choice
+{
+    ChainKernelIsa isa = widestIsa();
+    ChainExpPath proven = provenExpPath();
+    ChainExpPath exp = proven;
+};
+Choice choice;
+
+// Below -0.105 dB (the start of the limiter's knee) nothing is reduced; the margin covers the
+// rounding of log10 and of the arithmetic after it (errors around 1e-12 dB).
+const double limiterBelow = std::pow (10.0, (-0.105 - boundaryMargin) / 20.0);
 } // namespace
 
-ChainKernelIsa chainKernelIsa() noexcept { return selectedIsa(); }
+ChainKernelIsa chainKernelIsa() noexcept { return choice.isa; }
+bool chainKernelIsaAvailable (ChainKernelIsa isa) noexcept { return processorHas (isa); }
 
 void setChainKernelIsa (ChainKernelIsa isa) noexcept
 {
-    if (isa == ChainKernelIsa::sse2 || __builtin_cpu_supports ("avx"))
-        selectedIsa() = isa;
+    if (processorHas (isa))
+        choice.isa = isa;
 }
 
-void designChannelFilters (CCompress& e, int channel, double splitHz, double fs) noexcept
+ChainExpPath chainExpPath() noexcept { return choice.exp; }
+
+bool setChainExpPath (ChainExpPath path) noexcept
 {
+    if (path != ChainExpPath::libm && path != choice.proven)
+        return false;
+    choice.exp = path;
+    return true;
+}
+
+void designChannelFilters (CCompress& e, ChainMemo& memo, int channel, double splitHz, double fs) noexcept
+{
+    const FilterDesign& design = memo.filters.get ({ e.crossoverHz, splitHz, fs }, [] (const FilterKey& key) {
+        // Two identical second-order Butterworth sections (Q = 1/sqrt 2) in series make a
+        // fourth-order Linkwitz-Riley filter, -6 dB at the corner.
+        FilterDesign d;
+        {
+            const double w = key.crossoverHz * 6.283185307179586 / key.sampleRate;
+            const double sn = std::sin (w), cs = std::cos (w);
+            const double alpha = sn / 1.4142136573791504;
+            const double n = 1.0 / (1.0 + alpha);
+            const double b0 = (1.0 - cs) * n * 0.5;
+            d.lowPass = { b0, b0 + b0, b0, cs * -2.0 * n, (1.0 - alpha) * n };
+        }
+        {
+            const double w = key.splitHz * 6.283185307179586 / key.sampleRate;
+            const double sn = std::sin (w), cs = std::cos (w);
+            const double alpha = sn / 1.4142136573791504;
+            const double n = 1.0 / (1.0 + alpha);
+            const double b0 = (1.0 + cs) * n * 0.5;
+            d.highPass = { b0, b0 * -2.0, b0, cs * -2.0 * n, (1.0 - alpha) * n };
+        }
+        return d;
+    });
+
     const int base = 8 * channel;
-    auto setPair = [&] (int k, double b0, double b1, double b2, double a1, double a2) {
+    auto setPair = [&] (int k, const SectionDesign& c) {
         for (int s = base + k; s < base + k + 2; ++s)
         {
-            e.b0[s] = b0; e.b1[s] = b1; e.b2[s] = b2; e.a1[s] = a1; e.a2[s] = a2;
+            e.b0[s] = c.b0; e.b1[s] = c.b1; e.b2[s] = c.b2; e.a1[s] = c.a1; e.a2[s] = c.a2;
         }
     };
-    // Two identical second-order Butterworth sections (Q = 1/sqrt 2) in series make a
-    // fourth-order Linkwitz-Riley filter, -6 dB at the corner.
-    {
-        const double w = e.crossoverHz * 6.283185307179586 / fs;
-        const double sn = std::sin (w), cs = std::cos (w);
-        const double alpha = sn / 1.4142136573791504;
-        const double n = 1.0 / (1.0 + alpha);
-        const double b0 = (1.0 - cs) * n * 0.5;
-        setPair (0, b0, b0 + b0, b0, cs * -2.0 * n, (1.0 - alpha) * n);
-    }
-    {
-        const double w = splitHz * 6.283185307179586 / fs;
-        const double sn = std::sin (w), cs = std::cos (w);
-        const double alpha = sn / 1.4142136573791504;
-        const double n = 1.0 / (1.0 + alpha);
-        const double b0 = (1.0 + cs) * n * 0.5;
-        setPair (2, b0, b0 * -2.0, b0, cs * -2.0 * n, (1.0 - alpha) * n);
-    }
+    setPair (0, design.lowPass);
+    setPair (2, design.highPass);
 }
 
-void processChain (CCompress& e, const ChainSettings& s, double* left, double* right,
+void processChain (CCompress& e, ChainMemo& memo, const ChainSettings& s, double* left, double* right,
                    const double* sideChain1, const double* sideChain2, int length) noexcept
 {
     // What the block's first Compress call would do; the rest of the block sees the same.
@@ -89,17 +147,25 @@ void processChain (CCompress& e, const ChainSettings& s, double* left, double* r
     k.windowLength = static_cast<double> (e.rmsWindowLength);
     k.rms = s.rmsAmount;
     k.peakShare = 1.0 - s.rmsAmount;
-    k.belowKnee = std::pow (10.0, (k.threshold - 0.5 * k.kneeSpan - boundaryMargin) / 20.0);
-    k.aboveKnee = std::pow (10.0, (k.threshold + 0.5 * k.kneeSpan + boundaryMargin) / 20.0);
+    const KneeBounds& bounds = memo.kneeBounds.get ({ k.threshold, k.kneeSpan }, [] (const KneeKey& key) {
+        return KneeBounds { std::pow (10.0, (key.threshold - 0.5 * key.kneeSpan - boundaryMargin) / 20.0),
+                            std::pow (10.0, (key.threshold + 0.5 * key.kneeSpan + boundaryMargin) / 20.0) };
+    });
+    k.belowKnee = bounds.below;
+    k.aboveKnee = bounds.above;
     k.mayDropSmaller = s.stereo && ! s.midSide && s.ratio >= 1.001 && std::isfinite (k.aboveKnee);
     k.attack = e.attackCoef;
     k.attackRest = 1.0 - e.attackCoef;
-    k.slowAttack = std::exp (-1000.0 / ((s.attackMs + s.attackMs) * s.sampleRate));
+    k.slowAttack = memo.slowAttack.get ({ s.attackMs, s.sampleRate }, [] (const SlowAttackKey& key) {
+        return std::exp (-1000.0 / ((key.attackMs + key.attackMs) * key.sampleRate));
+    });
     k.slowAttackRest = 1.0 - k.slowAttack;
     k.release = e.releaseCoef;
     k.releaseRest = 1.0 - e.releaseCoef;
     k.partialShare = 0.5 * e.stereoLink;
     k.limitGainToUnity = s.ratio >= 1.0;
+    k.limiterBelow = limiterBelow;
+    k.expPath = choice.exp;
     if (! (k.belowKnee > 0.0) || ! std::isfinite (k.belowKnee))
         k.belowKnee = 0.0; // no sane threshold: take the exact path everywhere
 
@@ -110,8 +176,41 @@ void processChain (CCompress& e, const ChainSettings& s, double* left, double* r
     k.rings[0] = e.rmsRing[0].get();
     k.rings[1] = e.rmsRing[1].get();
 
-    if (useAvxKernel())
-        kernel_avx::runChain (e, s, k, left, right, sideChain1, sideChain2, length, shared, peakOnly);
-    else
-        kernel_sse2::runChain (e, s, k, left, right, sideChain1, sideChain2, length, shared, peakOnly);
+    switch (choice.isa)
+    {
+        case ChainKernelIsa::avx2: return kernel_avx2::runChain (e, s, k, left, right, sideChain1, sideChain2, length, shared, peakOnly);
+        case ChainKernelIsa::avx:  return kernel_avx::runChain (e, s, k, left, right, sideChain1, sideChain2, length, shared, peakOnly);
+        case ChainKernelIsa::sse2: return kernel_sse2::runChain (e, s, k, left, right, sideChain1, sideChain2, length, shared, peakOnly);
+    }
+}
+
+void widenSamples (const float* in, double* out, int length) noexcept
+{
+    switch (choice.isa)
+    {
+        case ChainKernelIsa::avx2: return kernel_avx2::widen (in, out, length);
+        case ChainKernelIsa::avx:  return kernel_avx::widen (in, out, length);
+        case ChainKernelIsa::sse2: return kernel_sse2::widen (in, out, length);
+    }
+}
+
+void narrowSamples (const double* in, float* out, int length) noexcept
+{
+    switch (choice.isa)
+    {
+        case ChainKernelIsa::avx2: return kernel_avx2::narrow (in, out, length);
+        case ChainKernelIsa::avx:  return kernel_avx::narrow (in, out, length);
+        case ChainKernelIsa::sse2: return kernel_sse2::narrow (in, out, length);
+    }
+}
+
+void gainsOfReductions (ChainKernelIsa isa, ChainExpPath path, const double* smoothedDb, double* gains, int count,
+                        bool limitToUnity) noexcept
+{
+    switch (isa)
+    {
+        case ChainKernelIsa::avx2: return kernel_avx2::gainsOf (smoothedDb, gains, count, limitToUnity, path);
+        case ChainKernelIsa::avx:  return kernel_avx::gainsOf (smoothedDb, gains, count, limitToUnity, path);
+        case ChainKernelIsa::sse2: return kernel_sse2::gainsOf (smoothedDb, gains, count, limitToUnity, path);
+    }
 }

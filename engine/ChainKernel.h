@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CCompress.h"
+#include "ChainMemo.h"
 
 // The per-sample part of the signal chain for one block, free of any framework. The block's
 // settings are fixed before the loop, so everything they decide is decided once.
@@ -16,16 +17,34 @@ struct ChainSettings
     bool stereo = true, midSide = false, split = false, limit = false, useSideChain = false;
 };
 
-// The kernel is built for SSE2 and for AVX; both give the same bits and the AVX one is used
-// where the processor has it. Tests can force either.
-enum class ChainKernelIsa { sse2, avx };
+// The kernel is built for SSE2, AVX and AVX2 with FMA; all give the same bits and the widest
+// one the processor has is used. Tests can force any of them.
+enum class ChainKernelIsa { sse2, avx, avx2 };
 ChainKernelIsa chainKernelIsa() noexcept;
+bool chainKernelIsaAvailable (ChainKernelIsa isa) noexcept;
 void setChainKernelIsa (ChainKernelIsa isa) noexcept;
 
+// How the kernel takes its gains' exp: through libm one value at a time, or with libm's own
+// arithmetic in vector lanes, which is used only where libm was seen to run that arithmetic.
+// Tests can force the libm path, or the replica libm runs; forcing anything else is refused.
+enum class ChainExpPath { libm, separateRounding, fusedRounding };
+ChainExpPath chainExpPath() noexcept;
+bool setChainExpPath (ChainExpPath path) noexcept;
+
 // Writes the crossover low-pass and split high-pass sections of one channel (0 or 1).
-void designChannelFilters (CCompress& engine, int channel, double splitHz, double sampleRate) noexcept;
+void designChannelFilters (CCompress& engine, ChainMemo& memo, int channel, double splitHz, double sampleRate) noexcept;
 
 // Processes length > 0 frames in place. right may equal left (mono). The side-chain pointers
 // may alias left; every input of a frame is read before the frame is written.
-void processChain (CCompress& engine, const ChainSettings& settings, double* left, double* right,
+void processChain (CCompress& engine, ChainMemo& memo, const ChainSettings& settings, double* left, double* right,
                    const double* sideChain1, const double* sideChain2, int length) noexcept;
+
+// The precision bridge's conversions, in the same instruction set as the kernel.
+void widenSamples (const float* in, double* out, int length) noexcept;
+void narrowSamples (const double* in, float* out, int length) noexcept;
+
+// The gain stage alone, for checking it against libm: gains[i] = exp (max (-160, -smoothedDb[i])
+// / 20 ln 10), at most 1 when asked, in the given build and exp path (the fused replica exists
+// only in the AVX2 build; elsewhere that path takes libm).
+void gainsOfReductions (ChainKernelIsa isa, ChainExpPath path, const double* smoothedDb, double* gains, int count,
+                        bool limitToUnity) noexcept;

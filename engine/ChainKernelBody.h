@@ -1,21 +1,30 @@
-// The chain kernel's body, compiled once per instruction set (see ChainKernelSse2.cpp and
-// ChainKernelAvx.cpp) inside its own namespace, so no inline function is shared between the
-// builds. Every variant gives the same bits: the lanes of a vector operation are exactly the
-// scalar IEEE operations.
+// The chain kernel's body, compiled once per instruction set (see ChainKernelSse2.cpp,
+// ChainKernelAvx.cpp and ChainKernelAvx2.cpp) inside its own namespace, so no inline function is
+// shared between the builds. Every variant gives the same bits: the lanes of a vector operation
+// are exactly the scalar IEEE operations, and a fused multiply-add is used only where libm's own
+// exp fuses the same operation.
 //
-// The savings over one CCompress::Compress call per frame come only from work whose result
-// nothing reads or that cannot change a bit: block constants computed once, filter sections run
-// one at a time over a slice of the block so their state stays in registers, logarithms skipped
-// where a level is certainly below the knee (its reduction is exactly 0) or certainly the smaller
-// of two fully linked levels, one gain for both channels while they are linked with equal
-// states, and the meter's logarithm taken once per block.
+// A block is processed in slices, stage by stage. The serial recursions (filter sections,
+// ballistics, limiter) run frame by frame; everything between them is done for the whole slice
+// at once. The savings over one CCompress::Compress call per frame come only from work whose
+// result nothing reads or that cannot change a bit: block constants computed once, filter
+// sections side by side in one register (the split high-pass a few frames behind the crossover
+// low-pass, so neither waits for the other), logarithms skipped where a level is certainly below
+// the knee (its reduction is exactly 0) or certainly the smaller of two fully linked levels, one
+// gain for both channels while they are linked with equal states, the gains' exp taken for the
+// slice in vector lanes, and the meter's logarithm taken once per block.
 
 #include "ChainConstants.h"
+#include "ExpReplica.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <immintrin.h>
+
+// 32-byte vectors are only ever passed between inline functions of one build. (Not popped: the
+// templates are instantiated at the end of the file that includes this one.)
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace BRISCA_KERNEL_NS
 {
@@ -27,17 +36,41 @@ inline double flushScalar (double x) noexcept
 
 using v2d = double __attribute__ ((vector_size (16)));
 using v2l = long long __attribute__ ((vector_size (16)));
+using v4d = double __attribute__ ((vector_size (32)));
+using v4l = long long __attribute__ ((vector_size (32)));
+using v4f = float __attribute__ ((vector_size (16)));
 
 constexpr int sliceLength = 128;
+// The split high-pass runs this many frames behind the crossover low-pass, far enough that the
+// width stage between them is done for whole groups of frames.
+constexpr int filterLag = 4;
 
 inline v2d splat (double x) { return v2d { x, x }; }
+inline v4d splat4 (double x) { return v4d { x, x, x, x }; }
 inline v2d asDouble (v2l x) { return reinterpret_cast<v2d> (x); }
 inline v2l asBits (v2d x) { return reinterpret_cast<v2l> (x); }
+inline v4d asDouble (v4l x) { return reinterpret_cast<v4d> (x); }
+inline v4l asBits (v4d x) { return reinterpret_cast<v4l> (x); }
+
+inline v4d load4 (const void* p)
+{
+    v4d v;
+    std::memcpy (&v, p, sizeof v);
+    return v;
+}
+
+inline void store4 (void* p, v4d v) { std::memcpy (p, &v, sizeof v); }
+
+inline v4d join (v2d lo, v2d hi) { return __builtin_shufflevector (lo, hi, 0, 1, 2, 3); }
+inline v2d low (v4d x) { return __builtin_shufflevector (x, x, 0, 1); }
+inline v2d high (v4d x) { return __builtin_shufflevector (x, x, 2, 3); }
 
 inline v2d magnitude (v2d x)
 {
     return asDouble (asBits (x) & v2l { 0x7fffffffffffffffLL, 0x7fffffffffffffffLL });
 }
+
+inline v4d magnitude4 (v4d x) { return asDouble (asBits (x) & (v4l {} + 0x7fffffffffffffffLL)); }
 
 // Keeps x where lo <= |x| and |x| <= hi (or < hi), else +0. Written with SSE2 intrinsics
 // because the compiler turns the plain vector form into per-lane branches.
@@ -52,6 +85,12 @@ inline v2d keepMagnitudeWithin (v2d x, double lo, double hi)
 }
 
 inline v2d flush2 (v2d x) { return keepMagnitudeWithin<true> (x, DBL_MIN, DBL_MAX); }
+
+inline v4d flush4 (v4d x)
+{
+    const v4d m = magnitude4 (x);
+    return asDouble (asBits (x) & ((m >= splat4 (DBL_MIN)) & (m <= splat4 (DBL_MAX))));
+}
 
 // Zero, subnormal, non-finite and absurdly loud (1e5 and up) samples are processed as 0.
 inline v2d cleanInput2 (v2d x) { return keepMagnitudeWithin<false> (x, DBL_MIN, 100000.0); }
@@ -115,114 +154,269 @@ struct SectionPair
     }
 };
 
-struct Filters
-{
-    SectionPair lowPass[2], highPass[2];
-};
-
 // Two section pairs in series (first, then second) over n samples.
 template <bool FlushInput>
 void runCascade (SectionPair& first, SectionPair& second, const v2d* in, v2d* out, int n)
 {
-#ifdef __AVX__
-    // Software-pipelined in 256-bit lanes: lanes 0-1 run the first pair on sample i while
-    // lanes 2-3 run the second pair on the first pair's output for sample i - 1. The lanes are
-    // independent, so each is still exactly the scalar section.
-    if (n < 2)
-    {
-        first.run<FlushInput> (in, out, n);
-        second.run<false> (out, out, n);
-        return;
-    }
-    using v4d = __m256d;
-    auto join = [] (v2d lo, v2d hi) { return _mm256_insertf128_pd (_mm256_castpd128_pd256 (static_cast<__m128d> (lo)), static_cast<__m128d> (hi), 1); };
-    const v4d absMask = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffffLL));
-    const v4d lo = _mm256_set1_pd (DBL_MIN), hi = _mm256_set1_pd (DBL_MAX);
-    auto flush4 = [&] (v4d x) {
-        const v4d m = _mm256_and_pd (x, absMask);
-        return _mm256_and_pd (x, _mm256_and_pd (_mm256_cmp_pd (lo, m, _CMP_LE_OQ), _mm256_cmp_pd (m, hi, _CMP_LE_OQ)));
-    };
-
-    // Prologue: the first pair alone on sample 0.
-    v2d pending;
-    first.run<FlushInput> (in, &pending, 1);
-
-    const v4d b0 = join (first.b0, second.b0), b1 = join (first.b1, second.b1), b2 = join (first.b2, second.b2);
-    const v4d a1 = join (first.a1, second.a1), a2 = join (first.a2, second.a2);
-    v4d x1 = join (first.x1, second.x1), x2 = join (first.x2, second.x2);
-    v4d y1 = join (first.y1, second.y1), y2 = join (first.y2, second.y2);
-    for (int i = 1; i < n; ++i)
-    {
-        const v2d input = FlushInput ? flush2 (in[i]) : in[i];
-        const v4d x = join (input, pending);
-        const v4d y = flush4 (_mm256_sub_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (b1, x1), _mm256_mul_pd (b0, x)),
-                                                                         _mm256_mul_pd (b2, x2)),
-                                                          _mm256_mul_pd (a1, y1)),
-                                             _mm256_mul_pd (a2, y2)));
-        x2 = x1; x1 = x; y2 = y1; y1 = y;
-        pending = static_cast<v2d> (_mm256_castpd256_pd128 (y));
-        out[i - 1] = static_cast<v2d> (_mm256_extractf128_pd (y, 1));
-    }
-    auto low = [] (v4d v) { return static_cast<v2d> (_mm256_castpd256_pd128 (v)); };
-    auto high = [] (v4d v) { return static_cast<v2d> (_mm256_extractf128_pd (v, 1)); };
-    first.x1 = low (x1); first.x2 = low (x2); first.y1 = low (y1); first.y2 = low (y2);
-    second.x1 = high (x1); second.x2 = high (x2); second.y1 = high (y1); second.y2 = high (y2);
-
-    // Epilogue: the second pair alone on the last sample.
-    second.run<false> (&pending, out + n - 1, 1);
-#else
     first.run<FlushInput> (in, out, n);
     second.run<false> (out, out, n);
-#endif
 }
 
-// Input cleaning, mid/side, crossover, width and split for one slice; the compressor sees
-// `into`, the split band is `bypass`, and `dry` is the signal for the wet/dry mix.
-template <bool Stereo, bool MidSide, bool Split>
-void prepareSlice (Filters& f, const ChainSettings& s, const double* left, const double* right,
-                   v2d* dry, v2d* into, v2d* bypass, int n)
+// Two section pairs in one register: lanes 0-1 one pair, lanes 2-3 another. Lanes never mix.
+struct SectionQuad
+{
+    v4d b0, b1, b2, a1, a2, x1, x2, y1, y2;
+
+    static v4d gather (const double* field, int lowK, int highK)
+    {
+        return v4d { field[lowK], field[lowK + 8], field[highK], field[highK + 8] };
+    }
+
+    void load (const CCompress& e, int lowK, int highK)
+    {
+        b0 = gather (e.b0, lowK, highK); b1 = gather (e.b1, lowK, highK); b2 = gather (e.b2, lowK, highK);
+        a1 = gather (e.a1, lowK, highK); a2 = gather (e.a2, lowK, highK);
+        x1 = gather (e.x1, lowK, highK); x2 = gather (e.x2, lowK, highK);
+        y1 = gather (e.y1, lowK, highK); y2 = gather (e.y2, lowK, highK);
+    }
+
+    void store (CCompress& e, int lowK, int highK) const
+    {
+        auto scatter = [&] (double* field, v4d v) {
+            field[lowK] = v[0]; field[lowK + 8] = v[1]; field[highK] = v[2]; field[highK + 8] = v[3];
+        };
+        scatter (e.x1, x1); scatter (e.x2, x2); scatter (e.y1, y1); scatter (e.y2, y2);
+    }
+
+    v4d step (v4d x)
+    {
+        const v4d y = flush4 ((((b1 * x1 + b0 * x) + b2 * x2) - a1 * y1) - a2 * y2);
+        x2 = x1; x1 = x; y2 = y1; y1 = y;
+        return y;
+    }
+
+    // Undoes the last step in the lanes a half-step did not mean to run.
+    template <bool KeepLow>
+    void restore (const SectionQuad& before)
+    {
+        auto pick = [] (v4d now, v4d then) {
+            return KeepLow ? __builtin_shufflevector (now, then, 0, 1, 6, 7) : __builtin_shufflevector (then, now, 0, 1, 6, 7);
+        };
+        x1 = pick (x1, before.x1); x2 = pick (x2, before.x2); y1 = pick (y1, before.y1); y2 = pick (y2, before.y2);
+    }
+};
+
+// The stereo filter bank: the first sections of the crossover low-pass and of the split
+// high-pass in one register, their second sections in another.
+struct StereoFilters
+{
+    SectionQuad first, second;
+
+    void load (const CCompress& e) { first.load (e, 0, 2); second.load (e, 1, 3); }
+    void store (CCompress& e) const { first.store (e, 0, 2); second.store (e, 1, 3); }
+
+    v4d step (v4d x) { return second.step (first.step (x)); }
+
+    // Low lanes only (KeepLow) or high lanes only.
+    template <bool KeepLow>
+    v4d halfStep (v4d x)
+    {
+        const StereoFilters before = *this;
+        const v4d y = step (x);
+        first.restore<KeepLow> (before.first);
+        second.restore<KeepLow> (before.second);
+        return y;
+    }
+};
+
+// Width for frames from .. to (rounded up to a pair; one frame past the slice may be computed
+// and is never used). w goes to the compressor, wf (w flushed) to the split high-pass.
+template <bool MidSide>
+void widthRange (const ChainSettings& s, const v2d* c, const v2d* l, v2d* w, v2d* wf, int from, int to)
+{
+    const v4d share = splat4 (s.widthShare), rest = splat4 (1.0 - s.widthShare);
+    const v4d sideGain { 1.0, s.sideGain, 1.0, s.sideGain };
+    const v4l signOfLow { static_cast<long long> (0x8000000000000000ULL), 0, static_cast<long long> (0x8000000000000000ULL), 0 };
+    for (int i = from; i < to; i += 2)
+    {
+        const v4d cc = load4 (c + i);
+        v4d ww;
+        if constexpr (MidSide)
+            ww = cc * sideGain;
+        else
+        {
+            // Mid of the band above the crossover unchanged, its side scaled.
+            const v4d ll = load4 (l + i);
+            const v4d e = cc - ll;
+            const v4d swapped = __builtin_shufflevector (e, e, 1, 0, 3, 2);
+            const v4d mid = (e + swapped) * splat4 (0.5);
+            const v4d diff = swapped - e; // e1 - e0 in the low lane of each frame
+            const v4d side = asDouble (asBits (__builtin_shufflevector (diff, diff, 0, 0, 2, 2)) ^ signOfLow);
+            ww = (mid * rest + (mid + side) * share) + ll;
+        }
+        store4 (w + i, ww);
+        store4 (wf + i, flush4 (ww));
+    }
+}
+
+// Crossover, width and split for one stereo slice: l the low-pass, w the width stage's output,
+// p the split high-pass of w.
+template <bool MidSide>
+void filterSlice (StereoFilters& bank, const ChainSettings& s, const v2d* c, v2d* l, v2d* w, v2d* wf, v2d* p, int n)
+{
+    StereoFilters f = bank; // in registers: the stores below could otherwise alias it
+    const v2d none {};
+    const int lead = n < filterLag ? n : filterLag;
+    for (int t = 0; t < lead; ++t)
+        l[t] = low (f.halfStep<true> (join (c[t], none)));
+    widthRange<MidSide> (s, c, l, w, wf, 0, lead);
+
+    int behind = 0; // frames through the high-pass
+    for (int start = lead; start < n; start += filterLag)
+    {
+        const int m = n - start < filterLag ? n - start : filterLag;
+        for (int k = 0; k < m; ++k)
+        {
+            const v4d y = f.step (join (c[start + k], wf[behind + k]));
+            l[start + k] = low (y);
+            p[behind + k] = high (y);
+        }
+        for (int k = m; k < filterLag; ++k)
+            p[behind + k] = high (f.halfStep<false> (join (none, wf[behind + k])));
+        behind += filterLag;
+        widthRange<MidSide> (s, c, l, w, wf, start, start + m);
+    }
+    for (int t = behind; t < n; ++t)
+        p[t] = high (f.halfStep<false> (join (none, wf[t])));
+    bank = f;
+}
+
+// Input cleaning and mid/side for one slice; c is also the dry signal for the wet/dry mix.
+template <bool MidSide>
+void inputSlice (const double* left, const double* right, v2d* c, int n)
 {
     for (int i = 0; i < n; ++i)
     {
-        v2d c = cleanInput2 (v2d { left[i], right[i] });
+        v2d x = cleanInput2 (v2d { left[i], right[i] });
         if constexpr (MidSide)
-            c = (splat (c[1]) + negateHigh (splat (c[0]))) * splat (0.5); // (c0 + c1)/2, (c1 - c0)/2
-        dry[i] = c;
+            x = (splat (x[1]) + negateHigh (splat (x[0]))) * splat (0.5); // (c0 + c1)/2, (c1 - c0)/2
+        c[i] = x;
     }
+}
 
-    v2d w[sliceLength];
-    if constexpr (Stereo)
+//==============================================================================
+// exp as libm computes it (see ExpReplica.h), in four lanes.
+#ifdef __FMA__
+inline v4d multiplyAdd (v4d a, v4d b, v4d c)
+{
+    return static_cast<v4d> (_mm256_fmadd_pd (static_cast<__m256d> (a), static_cast<__m256d> (b), static_cast<__m256d> (c)));
+}
+#endif
+
+template <bool Fused>
+inline v4d expLanes (v4d x)
+{
+    using namespace expReplica;
+    v4d kd, r, tmp;
+#ifdef __FMA__
+    if constexpr (Fused)
+        kd = multiplyAdd (x, splat4 (invLn2N), splat4 (shift));
+    else
+#endif
+        kd = x * splat4 (invLn2N) + splat4 (shift);
+    const v4l ki = asBits (kd);
+    kd = kd - splat4 (shift);
+#ifdef __FMA__
+    if constexpr (Fused)
+        r = multiplyAdd (kd, splat4 (negLn2LoN), multiplyAdd (kd, splat4 (negLn2HiN), x));
+    else
+#endif
+        r = (x + kd * splat4 (negLn2HiN)) + kd * splat4 (negLn2LoN);
+
+    const v4l index = (ki & 127) << 1;
+    const v4l top = ki << 45;
+    v4d tail;
+    v4l scaleBits;
+#ifdef __AVX2__
+    tail = static_cast<v4d> (_mm256_i64gather_pd (reinterpret_cast<const double*> (table), static_cast<__m256i> (index), 8));
+    scaleBits = static_cast<v4l> (_mm256_i64gather_epi64 (reinterpret_cast<const long long*> (table + 1), static_cast<__m256i> (index), 8)) + top;
+#else
+    for (int j = 0; j < 4; ++j)
     {
-        v2d l[sliceLength];
-        runCascade<false> (f.lowPass[0], f.lowPass[1], dry, l, n);
-        if constexpr (MidSide)
-        {
-            const v2d sideGain = v2d { 1.0, s.sideGain };
-            for (int i = 0; i < n; ++i)
-                w[i] = dry[i] * sideGain;
-        }
-        else
-        {
-            const v2d share = splat (s.widthShare), rest = splat (1.0 - s.widthShare);
-            for (int i = 0; i < n; ++i)
-            {
-                // Mid of the band above the crossover unchanged, its side scaled.
-                const v2d e = dry[i] - l[i];
-                const v2d mid = (e + swapLanes (e)) * splat (0.5);
-                const v2d side = negateLow (splat (e[1] - e[0]));
-                w[i] = mid * rest + (mid + side) * share + l[i];
-            }
-        }
+        std::uint64_t t = table[index[j]];
+        std::memcpy (&tail[j], &t, sizeof t);
+        scaleBits[j] = static_cast<long long> (table[index[j] + 1] + static_cast<std::uint64_t> (top[j]));
+    }
+#endif
+    const v4d r2 = r * r;
+    const v4d scale = asDouble (scaleBits);
+    v4d result;
+#ifdef __FMA__
+    if constexpr (Fused)
+    {
+        tmp = multiplyAdd (r2 * r2, multiplyAdd (r, splat4 (c5), splat4 (c4)),
+                           multiplyAdd (multiplyAdd (r, splat4 (c3), splat4 (c2)), r2, tail + r));
+        result = multiplyAdd (scale, tmp, scale);
     }
     else
-        std::memcpy (w, dry, sizeof (v2d) * static_cast<size_t> (n));
+#endif
+    {
+        tmp = ((tail + r) + r2 * (splat4 (c2) + r * splat4 (c3))) + r2 * r2 * (splat4 (c4) + r * splat4 (c5));
+        result = scale + scale * tmp;
+    }
 
-    // The width stage can produce subnormals only in left/right stereo.
-    constexpr bool widthMayDenormalise = Stereo && ! MidSide;
-    runCascade<widthMayDenormalise> (f.highPass[0], f.highPass[1], w, bypass, n);
+    // Beyond the fast path: libm returns 1 + x for tiny x, and the rest is left to libm.
+    const v4d size = magnitude4 (x);
+    const v4l fast = (size >= splat4 (smallest)) & (size < splat4 (largest));
+    if (__builtin_expect ((fast[0] & fast[1] & fast[2] & fast[3]) == 0, 0))
+        for (int j = 0; j < 4; ++j)
+            if (fast[j] == 0)
+                result[j] = size[j] < smallest ? 1.0 + x[j] : std::exp (x[j]);
+    return result;
+}
 
-    for (int i = 0; i < n; ++i)
-        into[i] = Split ? w[i] - bypass[i] : w[i];
+// Gains of attack-smoothed reductions: exp (max (-160, -smoothed) / 20 ln 10), at most 1 when
+// the ratio compresses.
+inline double gainArgument (double smoothedDb)
+{
+    const double gainDb = -160.0 > -smoothedDb ? -160.0 : -smoothedDb;
+    return gainDb / 20.0 * ln10Single;
+}
+
+template <bool Fused>
+void replicaGains (const double* smoothedDb, double* gains, int count, bool limitToUnity)
+{
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const v4d negated = -load4 (smoothedDb + i);
+        const v4d gainDb = splat4 (-160.0) > negated ? splat4 (-160.0) : negated;
+        v4d g = expLanes<Fused> (gainDb / splat4 (20.0) * splat4 (ln10Single));
+        if (limitToUnity)
+            g = g > splat4 (1.0) ? splat4 (1.0) : g;
+        store4 (gains + i, g);
+    }
+    for (; i < count; ++i)
+    {
+        const double g = std::exp (gainArgument (smoothedDb[i]));
+        gains[i] = (limitToUnity && g > 1.0) ? 1.0 : g;
+    }
+}
+
+void gainsOf (const double* smoothedDb, double* gains, int count, bool limitToUnity, ChainExpPath path) noexcept
+{
+#ifdef __FMA__
+    if (path == ChainExpPath::fusedRounding)
+        return replicaGains<true> (smoothedDb, gains, count, limitToUnity);
+#endif
+    if (path == ChainExpPath::separateRounding)
+        return replicaGains<false> (smoothedDb, gains, count, limitToUnity);
+    for (int i = 0; i < count; ++i)
+    {
+        // exp (-0) is exactly 1 in every libm.
+        const double g = smoothedDb[i] == 0.0 ? 1.0 : std::exp (gainArgument (smoothedDb[i]));
+        gains[i] = (limitToUnity && g > 1.0) ? 1.0 : g;
+    }
 }
 
 //==============================================================================
@@ -257,18 +451,13 @@ struct Ballistics
 {
     double held, smoothed;
 
-    // Release stage, then attack stage; returns the linear gain.
-    double step (const ChainConstants& k, double r, double attack, double attackRest)
+    // Release stage, then attack stage.
+    void step (const ChainConstants& k, double r, double attack, double attackRest)
     {
         const double h = k.releaseRest * r + k.release * held;
         const double newHeld = r > h ? r : h;
         smoothed = flushScalar (attackRest * newHeld + attack * smoothed);
         held = flushScalar (newHeld);
-        if (smoothed == 0.0)
-            return 1.0; // exp (-0) exactly
-        const double gainDb = -160.0 > -smoothed ? -160.0 : -smoothed;
-        const double gain = std::exp (gainDb / 20.0 * ln10Single);
-        return (k.limitGainToUnity && gain > 1.0) ? 1.0 : gain;
     }
 };
 
@@ -327,7 +516,6 @@ struct CoreState
     double* rings[2];
     v2d sums, outgoing;
     int index, window;
-    double gain1 = 1.0;
     double lastSum2 = 0.0, lastInput2 = 0.0;
 };
 
@@ -394,15 +582,13 @@ LinkedReductions linkStereo (PreviousCurves& previous, const ChainConstants& k, 
     return shareReductions<MidSide> (k, det0.reduction, det1.reduction, largerInSingle (det0.reduction, det1.reduction));
 }
 
-// Detector, curve, link, ballistics, gain, split, mix, mid/side decoding and limiter for one
-// slice, writing the host's channels.
-template <bool Stereo, bool MidSide, bool Split, bool Limit, bool SharedGain, bool PeakOnly>
-void compressSlice (CoreState& st, const ChainConstants& k, const ChainSettings& s, const v2d* dry, const v2d* into,
-                    const v2d* bypass, const v2d* sideChain, double* left, double* right, int n)
+// Detector, curve, link and ballistics for one slice: the attack-smoothed reduction of each
+// frame, one per frame where the channels share it (or in mono), else a pair per frame.
+template <bool Stereo, bool MidSide, bool Split, bool SharedGain, bool PeakOnly>
+void detectSlice (CoreState& st, const ChainConstants& k, const ChainSettings& s, const v2d* w, const v2d* bypass,
+                  const v2d* sideChain, double* smoothed, int n)
 {
     const v2d inputGain = Stereo ? splat (s.inputGain) : v2d { s.inputGain, 1.0 };
-    const v2d outputGain = splat (s.outputGain);
-    const v2d wet = splat (s.wet), dryShare = splat (s.dry);
     const __m128d belowKnee = _mm_set1_pd (k.belowKnee);
 
     // Working copies in locals: the compiler cannot keep fields of st in registers across the
@@ -413,12 +599,11 @@ void compressSlice (CoreState& st, const ChainConstants& k, const ChainSettings&
     int index = st.index;
     v2d sums = st.sums, outgoing = st.outgoing;
     Ballistics channel0 = st.channel[0], channel1 = st.channel[1];
-    double gain1 = st.gain1;
     double lastInput2 = st.lastInput2, lastSum2 = st.lastSum2;
 
     for (int i = 0; i < n; ++i)
     {
-        const v2d gained = into[i] * inputGain;
+        const v2d gained = (Split ? w[i] - bypass[i] : w[i]) * inputGain;
         const v2d d = sideChain != nullptr ? sideChain[i] : gained;
 
         // RMS windows of the positive half-wave, one shared position.
@@ -442,7 +627,6 @@ void compressSlice (CoreState& st, const ChainConstants& k, const ChainSettings&
         }
         const int belowMask = _mm_movemask_pd (_mm_cmplt_pd (detector, belowKnee));
 
-        v2d gains;
         if constexpr (Stereo)
         {
             LinkedReductions linked { 0.0, 0.0 };
@@ -459,14 +643,18 @@ void compressSlice (CoreState& st, const ChainConstants& k, const ChainSettings&
 
             const double a = slow ? k.slowAttack : k.attack;
             const double aRest = slow ? k.slowAttackRest : k.attackRest;
-            gain1 = channel0.step (k, linked.r0, a, aRest);
+            channel0.step (k, linked.r0, a, aRest);
             if constexpr (SharedGain)
             {
                 channel1 = channel0;
-                gains = splat (gain1);
+                smoothed[i] = channel0.smoothed;
             }
             else
-                gains = v2d { gain1, channel1.step (k, linked.r1, a, aRest) };
+            {
+                channel1.step (k, linked.r1, a, aRest);
+                smoothed[2 * i] = channel0.smoothed;
+                smoothed[2 * i + 1] = channel1.smoothed;
+            }
         }
         else
         {
@@ -484,13 +672,40 @@ void compressSlice (CoreState& st, const ChainConstants& k, const ChainSettings&
                 st.previous.pending[0] = PreviousCurves::none;
                 st.previous.value[0] = det.curve;
             }
-            gain1 = channel0.step (k, det.reduction, slow ? k.slowAttack : k.attack, slow ? k.slowAttackRest : k.attackRest);
-            gains = v2d { gain1, 0.0 };
+            channel0.step (k, det.reduction, slow ? k.slowAttack : k.attack, slow ? k.slowAttackRest : k.attackRest);
+            smoothed[i] = channel0.smoothed;
             lastInput2 = d[1];
             lastSum2 = sums[1];
         }
+    }
+    st.index = index;
+    st.sums = sums;
+    st.outgoing = outgoing;
+    st.channel[0] = channel0;
+    st.channel[1] = channel1;
+    st.lastInput2 = lastInput2;
+    st.lastSum2 = lastSum2;
+}
 
-        v2d out = gained * (gains * outputGain);
+// Gain, split, mix, mid/side decoding and limiter for one slice, writing the host's channels.
+template <bool Stereo, bool MidSide, bool Split, bool Limit, bool SharedGain>
+void outputSlice (CoreState& st, const ChainSettings& s, const v2d* dry, const v2d* w, const v2d* bypass,
+                  const double* gains, double* left, double* right, int n)
+{
+    const v2d inputGain = Stereo ? splat (s.inputGain) : v2d { s.inputGain, 1.0 };
+    const v2d outputGain = splat (s.outputGain);
+    const v2d wet = splat (s.wet), dryShare = splat (s.dry);
+    for (int i = 0; i < n; ++i)
+    {
+        const v2d gained = (Split ? w[i] - bypass[i] : w[i]) * inputGain;
+        v2d g;
+        if constexpr (! Stereo)
+            g = v2d { gains[i], 0.0 };
+        else if constexpr (SharedGain)
+            g = splat (gains[i]);
+        else
+            g = v2d { gains[2 * i], gains[2 * i + 1] };
+        v2d out = gained * (g * outputGain);
         if constexpr (Split)
             out = out + bypass[i] * outputGain;
         v2d y = dry[i] * dryShare + out * wet;
@@ -517,14 +732,6 @@ void compressSlice (CoreState& st, const ChainConstants& k, const ChainSettings&
                 right[i] = y[1];
         }
     }
-    st.index = index;
-    st.sums = sums;
-    st.outgoing = outgoing;
-    st.channel[0] = channel0;
-    st.channel[1] = channel1;
-    st.gain1 = gain1;
-    st.lastInput2 = lastInput2;
-    st.lastSum2 = lastSum2;
 }
 
 //==============================================================================
@@ -532,14 +739,15 @@ template <bool Stereo, bool MidSide, bool Split, bool Limit, bool SharedGain, bo
 void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, double* left, double* right,
                const double* sideChain1, const double* sideChain2, int length) noexcept
 {
-    Filters f;
+    StereoFilters stereoFilters;
+    SectionPair monoHighPass[2];
     if constexpr (Stereo)
+        stereoFilters.load (e);
+    else
     {
-        f.lowPass[0].load (e, 0);
-        f.lowPass[1].load (e, 1);
+        monoHighPass[0].load (e, 2);
+        monoHighPass[1].load (e, 3);
     }
-    f.highPass[0].load (e, 2);
-    f.highPass[1].load (e, 3);
 
     CoreState st;
     for (int c = 0; c < 2; ++c)
@@ -551,18 +759,31 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, do
     st.limiter = { { flushScalar (e.limiterHeldDb[0]), flushScalar (e.limiterHeldDb[1]) },
                    { flushScalar (e.limiterSmoothedDb[0]), flushScalar (e.limiterSmoothedDb[1]) },
                    e.limiterAttackCoef, 1.0 - e.limiterAttackCoef, e.limiterReleaseCoef, 1.0 - e.limiterReleaseCoef,
-                   // -0.105 dB is where the limiter's knee starts; below it nothing is reduced.
-                   std::pow (10.0, (-0.105 - boundaryMargin) / 20.0) };
+                   k.limiterBelow };
     st.sums = v2d { e.ringSum[0], e.ringSum[1] };
     st.outgoing = v2d { e.ringOutgoing[0], e.ringOutgoing[1] };
     st.index = e.ringIndex;
     st.window = e.rmsWindowLength;
 
-    alignas (16) v2d dry[sliceLength], into[sliceLength], bypass[sliceLength], keyed[sliceLength];
+    // One spare frame: the width stage works on pairs of frames.
+    alignas (32) v2d dry[sliceLength + 1], lowPass[sliceLength + 1], width[sliceLength + 1], flushed[sliceLength + 1];
+    alignas (32) v2d bypass[sliceLength], keyed[sliceLength];
+    alignas (32) double smoothed[2 * sliceLength], gains[2 * sliceLength];
+    double lastGain = 1.0;
     for (int start = 0; start < length; start += sliceLength)
     {
         const int n = length - start < sliceLength ? length - start : sliceLength;
-        prepareSlice<Stereo, MidSide, Split> (f, s, left + start, right + start, dry, into, bypass, n);
+        inputSlice<MidSide> (left + start, right + start, dry, n);
+        const v2d* w = dry;
+        if constexpr (Stereo)
+        {
+            dry[n] = lowPass[n] = v2d {};
+            filterSlice<MidSide> (stereoFilters, s, dry, lowPass, width, flushed, bypass, n);
+            w = width;
+        }
+        else
+            runCascade<false> (monoHighPass[0], monoHighPass[1], dry, bypass, n);
+
         const v2d* sideChain = nullptr;
         if (s.useSideChain)
         {
@@ -570,18 +791,21 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, do
                 keyed[i] = cleanInput2 (v2d { sideChain1[start + i], sideChain2[start + i] });
             sideChain = keyed;
         }
-        compressSlice<Stereo, MidSide, Split, Limit, SharedGain, PeakOnly> (st, k, s, dry, into, bypass, sideChain,
-                                                                            left + start, right + start, n);
+        detectSlice<Stereo, MidSide, Split, SharedGain, PeakOnly> (st, k, s, w, bypass, sideChain, smoothed, n);
+        const int perFrame = Stereo && ! SharedGain ? 2 : 1;
+        gainsOf (smoothed, gains, perFrame * n, k.limitGainToUnity, k.expPath);
+        lastGain = gains[perFrame * (n - 1)];
+        outputSlice<Stereo, MidSide, Split, Limit, SharedGain> (st, s, dry, w, bypass, gains, left + start, right + start, n);
     }
 
     // Write the state back.
     if constexpr (Stereo)
+        stereoFilters.store (e);
+    else
     {
-        f.lowPass[0].store (e, 0);
-        f.lowPass[1].store (e, 1);
+        monoHighPass[0].store (e, 2);
+        monoHighPass[1].store (e, 3);
     }
-    f.highPass[0].store (e, 2);
-    f.highPass[1].store (e, 3);
 
     e.ringIndex = st.index;
     e.ringSum[0] = st.sums[0];
@@ -617,7 +841,7 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, do
         }
 
     // Only the block's last reduction reaches the meter.
-    e.reductionDb = -20.0 * std::log10 (st.gain1);
+    e.reductionDb = -20.0 * std::log10 (lastGain);
     e.meterReductionDb = flushScalar (e.reductionDb);
 }
 
@@ -644,7 +868,6 @@ BlockFunction pickStages (bool split, bool limit, bool shared, bool peakOnly)
     return limit ? pickDetector<Stereo, MidSide, false, true> (shared, peakOnly) : pickDetector<Stereo, MidSide, false, false> (shared, peakOnly);
 }
 
-
 void runChain (CCompress& e, const ChainSettings& s, const ChainConstants& k, double* left, double* right,
                const double* sideChain1, const double* sideChain2, int length, bool sharedGain, bool peakOnly) noexcept
 {
@@ -656,5 +879,32 @@ void runChain (CCompress& e, const ChainSettings& s, const ChainConstants& k, do
     else
         run = pickStages<true, false> (s.split, s.limit, sharedGain, peakOnly);
     run (e, s, k, left, right, sideChain1, sideChain2, length);
+}
+
+//==============================================================================
+// The precision bridge's conversions (exact to double; to float with the current rounding).
+void widen (const float* in, double* out, int length) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= length; i += 4)
+    {
+        v4f f;
+        std::memcpy (&f, in + i, sizeof f);
+        store4 (out + i, __builtin_convertvector (f, v4d));
+    }
+    for (; i < length; ++i)
+        out[i] = static_cast<double> (in[i]);
+}
+
+void narrow (const double* in, float* out, int length) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= length; i += 4)
+    {
+        const v4f f = __builtin_convertvector (load4 (in + i), v4f);
+        std::memcpy (out + i, &f, sizeof f);
+    }
+    for (; i < length; ++i)
+        out[i] = static_cast<float> (in[i]);
 }
 } // namespace BRISCA_KERNEL_NS

@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "ChainKernel.h"
 #include "ProgramSet.h"
 #include "../editor/PluginEditor.h"
 
@@ -54,24 +55,14 @@ void BriscaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         const int slice = juce::jmin (capacity, length - start);
         juce::AudioBuffer<double> view (bridgeBuffer.getArrayOfWritePointers(), channels, slice);
         for (int ch = 0; ch < channels; ++ch)
-        {
-            const float* in = buffer.getReadPointer (ch, start);
-            double* out = view.getWritePointer (ch);
-            for (int i = 0; i < slice; ++i)
-                out[i] = static_cast<double> (in[i]);
-        }
+            widenSamples (buffer.getReadPointer (ch, start), view.getWritePointer (ch), slice);
 
         processBlock (view, midi);
 
         // Only output channels can change; input-only channels (the side chain) go back as they
         // came, so they need no copy.
         for (int ch = 0; ch < outputChannels; ++ch)
-        {
-            const double* in = view.getReadPointer (ch);
-            float* out = buffer.getWritePointer (ch, start);
-            for (int i = 0; i < slice; ++i)
-                out[i] = static_cast<float> (in[i]);
-        }
+            narrowSamples (view.getReadPointer (ch), buffer.getWritePointer (ch, start), slice);
         start += slice;
     } while (start < length);
 }

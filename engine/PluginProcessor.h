@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "CCompress.h"
+#include "ChainMemo.h"
 
 #include <array>
 #include <atomic>
@@ -68,6 +69,9 @@ private:
     // The precision bridge reuses one double buffer sized in prepareToPlay, so the audio
     // thread never allocates; larger host blocks are processed in slices of that size.
     juce::AudioBuffer<double> bridgeBuffer;
+
+    // What the block set-up computed from the last settings, reused while they stay the same.
+    ChainMemo chainMemo;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BriscaAudioProcessor)
 };

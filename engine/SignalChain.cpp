@@ -21,6 +21,11 @@ double linearGain (float v) noexcept
     const float db = v * 40.0f - 20.0f;
     return std::exp (static_cast<double> (db) / 20.0 * ln10Single);
 }
+
+double thresholdDbOf (float v) noexcept
+{
+    return 20.0 * std::log10 (static_cast<double> (v * 0.99f + 0.01f));
+}
 } // namespace
 
 void BriscaAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
@@ -46,9 +51,9 @@ void BriscaAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce
 
     // Every parameter is read once here and holds for the whole block.
     s.sampleRate = getSampleRate();
-    s.inputGain = linearGain (valueOf (*dbInput));
-    s.outputGain = linearGain (valueOf (*dbOutput));
-    s.thresholdDb = 20.0 * std::log10 (static_cast<double> (valueOf (*dbThreshold) * 0.99f + 0.01f));
+    s.inputGain = chainMemo.inputGain.get (valueOf (*dbInput), linearGain);
+    s.outputGain = chainMemo.outputGain.get (valueOf (*dbOutput), linearGain);
+    s.thresholdDb = chainMemo.thresholdDb.get (valueOf (*dbThreshold), thresholdDbOf);
     const double splitHz = static_cast<double> (valueOf (*dbHP) * 1950.0f + 50.0f);
     s.midSide = s.stereo && dbMSInput->get();
     s.split = dbHPEnable->get();
@@ -68,9 +73,9 @@ void BriscaAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce
         setAndNotify (*dbSideChain, 0.0f);
     }
 
-    designChannelFilters (e, 0, splitHz, s.sampleRate);
+    designChannelFilters (e, chainMemo, 0, splitHz, s.sampleRate);
     if (s.stereo)
-        designChannelFilters (e, 1, splitHz, s.sampleRate);
+        designChannelFilters (e, chainMemo, 1, splitHz, s.sampleRate);
 
     if (left == nullptr || right == nullptr || sideChain1 == nullptr || sideChain2 == nullptr)
         return;
@@ -92,7 +97,7 @@ void BriscaAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce
     s.wet = static_cast<double> (valueOf (*dbWet));
     s.dry = 1.0 - s.wet;
 
-    processChain (e, s, left, right, sideChain1, sideChain2, length);
+    processChain (e, chainMemo, s, left, right, sideChain1, sideChain2, length);
 
     gainReductionDb.store (e.meterReductionDb, std::memory_order_relaxed);
 }

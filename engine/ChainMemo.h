@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstring>
+#include <type_traits>
+
+// A value remembered with the bits of the inputs it was computed from. Blocks mostly run with
+// the settings of the block before, and identical inputs give identical bits, so the sines,
+// exponentials and logarithms of the block set-up are taken only when an input changes.
+template <typename Key, typename Value>
+class Remembered
+{
+    // Keys are compared by their bytes, so they hold no padding: doubles, or one float.
+    static_assert (std::is_trivially_copyable_v<Key> && sizeof (Key) % sizeof (float) == 0);
+
+public:
+    template <typename Compute>
+    const Value& get (const Key& key, Compute&& compute)
+    {
+        if (! known || std::memcmp (&key, &lastKey, sizeof (Key)) != 0)
+        {
+            value = compute (key);
+            lastKey = key;
+            known = true;
+        }
+        return value;
+    }
+
+private:
+    Key lastKey {};
+    Value value {};
+    bool known = false;
+};
+
+struct FilterKey
+{
+    double crossoverHz, splitHz, sampleRate;
+};
+
+// One second-order section's coefficients.
+struct SectionDesign
+{
+    double b0, b1, b2, a1, a2;
+};
+
+struct FilterDesign
+{
+    SectionDesign lowPass, highPass;
+};
+
+struct KneeKey
+{
+    double threshold, kneeSpan;
+};
+
+struct KneeBounds
+{
+    double below, above;
+};
+
+struct SlowAttackKey
+{
+    double attackMs, sampleRate;
+};
+
+// Everything a processor's blocks remember from one block to the next.
+struct ChainMemo
+{
+    Remembered<float, double> inputGain, outputGain, thresholdDb;
+    Remembered<FilterKey, FilterDesign> filters;
+    Remembered<KneeKey, KneeBounds> kneeBounds;
+    Remembered<SlowAttackKey, double> slowAttack;
+};
