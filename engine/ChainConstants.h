@@ -11,6 +11,7 @@ struct ChainConstants
     double aboveKnee;    // and over this certainly above it
     bool mayDropSmaller; // full link with a real slope: the smaller of two levels above the knee cannot win
     double attack, attackRest, slowAttack, slowAttackRest, release, releaseRest;
+    bool decayCoefficientsSane; // attack, slow attack and release finite and not negative
     double partialShare;
     bool limitGainToUnity;
     double limiterBelow; // output samples under this are certainly below the limiter's knee

@@ -4,6 +4,7 @@
 #include "ExpReplica.h"
 #include "FlushToZero.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -162,6 +163,8 @@ void processChain (CCompress& e, ChainMemo& memo, const ChainSettings& s, double
     k.slowAttackRest = 1.0 - k.slowAttack;
     k.release = e.releaseCoef;
     k.releaseRest = 1.0 - e.releaseCoef;
+    auto sane = [] (double c) { return c >= 0.0 && c <= DBL_MAX; };
+    k.decayCoefficientsSane = sane (k.attack) && sane (k.slowAttack) && sane (k.release);
     k.partialShare = 0.5 * e.stereoLink;
     k.limitGainToUnity = s.ratio >= 1.0;
     k.limiterBelow = limiterBelow;

@@ -41,9 +41,13 @@ using v4l = long long __attribute__ ((vector_size (32)));
 using v4f = float __attribute__ ((vector_size (16)));
 
 constexpr int sliceLength = 128;
-// The split high-pass runs this many frames behind the crossover low-pass, far enough that the
-// width stage between them is done for whole groups of frames.
-constexpr int filterLag = 4;
+// The split high-pass runs filterLag frames behind the crossover low-pass; the width stage
+// between them is done for groups of filterGroup frames. The lag is two groups: the high-pass
+// shares its register with the low-pass, so its input, which comes from the low-pass through
+// the width stage, must be ready long before the step that takes it, or it would hold up the
+// low-pass as well.
+constexpr int filterGroup = 4;
+constexpr int filterLag = 8;
 
 inline v2d splat (double x) { return v2d { x, x }; }
 inline v4d splat4 (double x) { return v4d { x, x, x, x }; }
@@ -86,13 +90,42 @@ inline v2d keepMagnitudeWithin (v2d x, double lo, double hi)
 
 inline v2d flush2 (v2d x) { return keepMagnitudeWithin<true> (x, DBL_MIN, DBL_MAX); }
 
-inline v4d flush4 (v4d x)
+// All ones where DBL_MIN <= |x| <= DBL_MAX, the values flushing keeps.
+inline v4l normalMask (v4d x)
 {
+#ifdef __AVX2__
+    // On the bits: |x| + 0x7ff0... lands below 0xffe0... (as a signed number) exactly for the
+    // normal finite magnitudes; zero and subnormals wrap to positive, infinities and NaN above.
+    using v4u = unsigned long long __attribute__ ((vector_size (32)));
+    const v4u magnitudeBits = reinterpret_cast<v4u> (asBits (x)) & 0x7fffffffffffffffULL;
+    const v4l shifted = reinterpret_cast<v4l> (magnitudeBits + 0x7ff0000000000000ULL);
+    return shifted < static_cast<long long> (0xffe0000000000000ULL);
+#else
     const v4d m = magnitude4 (x);
-    return asDouble (asBits (x) & ((m >= splat4 (DBL_MIN)) & (m <= splat4 (DBL_MAX))));
+    return (m >= splat4 (DBL_MIN)) & (m <= splat4 (DBL_MAX));
+#endif
 }
 
+inline v4d keepWhere (v4d x, v4l mask) { return asDouble (asBits (x) & mask); }
+
+inline v4d flush4 (v4d x) { return keepWhere (x, normalMask (x)); }
+
 // Zero, subnormal, non-finite and absurdly loud (1e5 and up) samples are processed as 0.
+inline v4d clean4 (v4d x)
+{
+    const v4d m = magnitude4 (x);
+    return asDouble (asBits (x) & ((m >= splat4 (DBL_MIN)) & (m < splat4 (100000.0))));
+}
+
+inline bool allSet (v4l mask)
+{
+#ifdef __AVX__
+    return _mm256_movemask_pd (static_cast<__m256d> (asDouble (mask))) == 15;
+#else
+    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+#endif
+}
+
 inline v2d cleanInput2 (v2d x) { return keepMagnitudeWithin<false> (x, DBL_MIN, 100000.0); }
 
 // Negates lane 0 only (exact: a sign flip).
@@ -163,9 +196,17 @@ void runCascade (SectionPair& first, SectionPair& second, const v2d* in, v2d* ou
 }
 
 // Two section pairs in one register: lanes 0-1 one pair, lanes 2-3 another. Lanes never mix.
+//
+// The feedback a1 y1 is taken as a1 times the unflushed output, masked where flushing zeroes
+// it, so the product does not wait for the flush. Where it is masked, a1 times the flushed 0
+// would be a zero as well, only perhaps -0: subtracting +0 or -0 from a nonzero value gives the
+// same, and a zero result of the whole expression is flushed to +0 whatever its sign. So the
+// section's output is the literal one, bit for bit.
 struct SectionQuad
 {
     v4d b0, b1, b2, a1, a2, x1, x2, y1, y2;
+    v4d y1Raw; // the last output before flushing
+    v4l y1Kept; // and where flushing kept it
 
     static v4d gather (const double* field, int lowK, int highK)
     {
@@ -178,6 +219,8 @@ struct SectionQuad
         a1 = gather (e.a1, lowK, highK); a2 = gather (e.a2, lowK, highK);
         x1 = gather (e.x1, lowK, highK); x2 = gather (e.x2, lowK, highK);
         y1 = gather (e.y1, lowK, highK); y2 = gather (e.y2, lowK, highK);
+        y1Raw = y1;
+        y1Kept = normalMask (y1);
     }
 
     void store (CCompress& e, int lowK, int highK) const
@@ -190,8 +233,10 @@ struct SectionQuad
 
     v4d step (v4d x)
     {
-        const v4d y = flush4 ((((b1 * x1 + b0 * x) + b2 * x2) - a1 * y1) - a2 * y2);
-        x2 = x1; x1 = x; y2 = y1; y1 = y;
+        const v4d raw = (((b1 * x1 + b0 * x) + b2 * x2) - keepWhere (a1 * y1Raw, y1Kept)) - a2 * y2;
+        const v4l kept = normalMask (raw);
+        const v4d y = keepWhere (raw, kept);
+        x2 = x1; x1 = x; y2 = y1; y1 = y; y1Raw = raw; y1Kept = kept;
         return y;
     }
 
@@ -203,6 +248,8 @@ struct SectionQuad
             return KeepLow ? __builtin_shufflevector (now, then, 0, 1, 6, 7) : __builtin_shufflevector (then, now, 0, 1, 6, 7);
         };
         x1 = pick (x1, before.x1); x2 = pick (x2, before.x2); y1 = pick (y1, before.y1); y2 = pick (y2, before.y2);
+        y1Raw = pick (y1Raw, before.y1Raw);
+        y1Kept = asBits (pick (asDouble (y1Kept), asDouble (before.y1Kept)));
     }
 };
 
@@ -266,26 +313,45 @@ void filterSlice (StereoFilters& bank, const ChainSettings& s, const v2d* c, v2d
 {
     StereoFilters f = bank; // in registers: the stores below could otherwise alias it
     const v2d none {};
+    // The cleaned input is normal or zero, but mid and side of two tiny normal samples can be
+    // subnormal, and every section flushes its input.
+    auto input = [] (v2d lowPassIn, v2d highPassIn) {
+        return MidSide ? flush4 (join (lowPassIn, highPassIn)) : join (lowPassIn, highPassIn);
+    };
+
+    // The low-pass alone until the high-pass has input.
     const int lead = n < filterLag ? n : filterLag;
     for (int t = 0; t < lead; ++t)
-        l[t] = low (f.halfStep<true> (join (c[t], none)));
+        l[t] = low (f.halfStep<true> (input (c[t], none)));
     widthRange<MidSide> (s, c, l, w, wf, 0, lead);
 
+    // Both, group by group, the high-pass filterLag frames behind.
     int behind = 0; // frames through the high-pass
-    for (int start = lead; start < n; start += filterLag)
+    for (int start = lead; start < n; start += filterGroup)
     {
-        const int m = n - start < filterLag ? n - start : filterLag;
-        for (int k = 0; k < m; ++k)
+        const int m = n - start < filterGroup ? n - start : filterGroup;
+        if (m == filterGroup)
         {
-            const v4d y = f.step (join (c[start + k], wf[behind + k]));
-            l[start + k] = low (y);
-            p[behind + k] = high (y);
+#pragma GCC unroll 4
+            for (int k = 0; k < filterGroup; ++k)
+            {
+                const v4d y = f.step (input (c[start + k], wf[behind + k]));
+                l[start + k] = low (y);
+                p[behind + k] = high (y);
+            }
         }
-        for (int k = m; k < filterLag; ++k)
-            p[behind + k] = high (f.halfStep<false> (join (none, wf[behind + k])));
-        behind += filterLag;
+        else
+            for (int k = 0; k < m; ++k)
+            {
+                const v4d y = f.step (input (c[start + k], wf[behind + k]));
+                l[start + k] = low (y);
+                p[behind + k] = high (y);
+            }
+        behind += m;
         widthRange<MidSide> (s, c, l, w, wf, start, start + m);
     }
+
+    // The high-pass alone on the frames it has not reached.
     for (int t = behind; t < n; ++t)
         p[t] = high (f.halfStep<false> (join (none, wf[t])));
     bank = f;
@@ -295,7 +361,20 @@ void filterSlice (StereoFilters& bank, const ChainSettings& s, const v2d* c, v2d
 template <bool MidSide>
 void inputSlice (const double* left, const double* right, v2d* c, int n)
 {
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        v4d l = clean4 (load4 (left + i)), r = clean4 (load4 (right + i));
+        if constexpr (MidSide)
+        {
+            const v4d mid = (r + l) * splat4 (0.5), side = (r - l) * splat4 (0.5);
+            l = mid;
+            r = side;
+        }
+        store4 (c + i, __builtin_shufflevector (l, r, 0, 4, 1, 5));
+        store4 (c + i + 2, __builtin_shufflevector (l, r, 2, 6, 3, 7));
+    }
+    for (; i < n; ++i)
     {
         v2d x = cleanInput2 (v2d { left[i], right[i] });
         if constexpr (MidSide)
@@ -368,7 +447,7 @@ inline v4d expLanes (v4d x)
     // Beyond the fast path: libm returns 1 + x for tiny x, and the rest is left to libm.
     const v4d size = magnitude4 (x);
     const v4l fast = (size >= splat4 (smallest)) & (size < splat4 (largest));
-    if (__builtin_expect ((fast[0] & fast[1] & fast[2] & fast[3]) == 0, 0))
+    if (__builtin_expect (! allSet (fast), 0))
         for (int j = 0; j < 4; ++j)
             if (fast[j] == 0)
                 result[j] = size[j] < smallest ? 1.0 + x[j] : std::exp (x[j]);
@@ -447,17 +526,52 @@ inline Detection curveFor (const ChainConstants& k, double detector)
     return r;
 }
 
+// All ones in lane 0 where flushing keeps x (DBL_MIN <= |x| <= DBL_MAX).
+inline __m128d keptScalar (__m128d x)
+{
+    const __m128d m = _mm_and_pd (x, _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL)));
+    return _mm_and_pd (_mm_cmple_sd (_mm_set_sd (DBL_MIN), m), _mm_cmple_sd (m, _mm_set_sd (DBL_MAX)));
+}
+
+// Release stage, then attack stage, per channel. The values are kept unflushed with the masks
+// that flush them. With Speculative, the decay products take the unflushed value and are masked
+// afterwards, so they do not wait for the flush: a coefficient that is finite and not negative
+// times a flushed +0 is +0, exactly what the mask leaves.
 struct Ballistics
 {
-    double held, smoothed;
+    __m128d heldRaw, heldKept, smoothedRaw, smoothedKept; // lane 0
 
-    // Release stage, then attack stage.
+    static Ballistics from (double held, double smoothed)
+    {
+        Ballistics b;
+        b.heldRaw = _mm_set_sd (held);
+        b.heldKept = keptScalar (b.heldRaw);
+        b.smoothedRaw = _mm_set_sd (smoothed);
+        b.smoothedKept = keptScalar (b.smoothedRaw);
+        return b;
+    }
+
+    double held() const { return _mm_cvtsd_f64 (_mm_and_pd (heldRaw, heldKept)); }
+    double smoothed() const { return _mm_cvtsd_f64 (_mm_and_pd (smoothedRaw, smoothedKept)); }
+
+    template <bool Speculative>
+    static __m128d decay (__m128d raw, __m128d kept, double coefficient)
+    {
+        const __m128d c = _mm_set_sd (coefficient);
+        return Speculative ? _mm_and_pd (_mm_mul_sd (c, raw), kept) : _mm_mul_sd (c, _mm_and_pd (raw, kept));
+    }
+
+    template <bool Speculative>
     void step (const ChainConstants& k, double r, double attack, double attackRest)
     {
-        const double h = k.releaseRest * r + k.release * held;
-        const double newHeld = r > h ? r : h;
-        smoothed = flushScalar (attackRest * newHeld + attack * smoothed);
-        held = flushScalar (newHeld);
+        const __m128d reduction = _mm_set_sd (r);
+        const __m128d h = _mm_add_sd (_mm_mul_sd (_mm_set_sd (k.releaseRest), reduction), decay<Speculative> (heldRaw, heldKept, k.release));
+        // A rising reduction is taken at once, a falling one decays: r > h ? r : h.
+        const __m128d newHeld = _mm_max_sd (reduction, h);
+        smoothedRaw = _mm_add_sd (_mm_mul_sd (_mm_set_sd (attackRest), newHeld), decay<Speculative> (smoothedRaw, smoothedKept, attack));
+        smoothedKept = keptScalar (smoothedRaw);
+        heldRaw = newHeld;
+        heldKept = keptScalar (newHeld);
     }
 };
 
@@ -555,10 +669,12 @@ LinkedReductions linkStereo (PreviousCurves& previous, const ChainConstants& k, 
     if constexpr (! MidSide)
     {
         const double v0 = detector[0], v1 = detector[1];
-        if (k.mayDropSmaller && v0 > k.aboveKnee && v1 > k.aboveKnee && (v0 > v1 * (1.0 + 1e-7) || v1 > v0 * (1.0 + 1e-7)))
+        if (k.mayDropSmaller && v0 > k.aboveKnee && v1 > k.aboveKnee && v0 <= DBL_MAX && v1 <= DBL_MAX
+            && (v0 > v1 * (1.0 + 1e-7) || v1 > v0 * (1.0 + 1e-7)))
         {
             // Both certainly above the knee and clearly apart: the smaller reduction cannot win
-            // the full link, and above the knee no channel is in its centre.
+            // the full link, and above the knee no channel is in its centre. (Only for finite
+            // detectors: an overflowed one reads 0 dB, as its level is flushed.)
             const int big = v0 > v1 ? 0 : 1;
             const Detection det = curveFor (k, detector[big]);
             slow = false;
@@ -582,48 +698,77 @@ LinkedReductions linkStereo (PreviousCurves& previous, const ChainConstants& k, 
     return shareReductions<MidSide> (k, det0.reduction, det1.reduction, largerInSingle (det0.reduction, det1.reduction));
 }
 
-// Detector, curve, link and ballistics for one slice: the attack-smoothed reduction of each
-// frame, one per frame where the channels share it (or in mono), else a pair per frame.
-template <bool Stereo, bool MidSide, bool Split, bool SharedGain, bool PeakOnly>
-void detectSlice (CoreState& st, const ChainConstants& k, const ChainSettings& s, const v2d* w, const v2d* bypass,
-                  const v2d* sideChain, double* smoothed, int n)
-{
-    const v2d inputGain = Stereo ? splat (s.inputGain) : v2d { s.inputGain, 1.0 };
-    const __m128d belowKnee = _mm_set1_pd (k.belowKnee);
+// The RMS windows moved on by one slice: each frame's detector samples enter the windows as
+// their positive half-wave g, and delta is what the frame adds to the running sums
+// (g^2 - outgoing^2, added to the sums in the serial loop below, in the literal order).
+inline v4d positiveHalf (v4d d) { return asDouble (asBits (d) & ~(d < splat4 (1e-11))); }
 
-    // Working copies in locals: the compiler cannot keep fields of st in registers across the
-    // stores into the rings.
+inline void windowSlice (CoreState& st, const v2d* d, v2d* delta, int n)
+{
     double* const ring0 = st.rings[0];
     double* const ring1 = st.rings[1];
-    const int window = st.window;
-    int index = st.index;
-    v2d sums = st.sums, outgoing = st.outgoing;
+    int position = st.index; // the position written last
+    v2d outgoing = st.outgoing;
+    for (int i = 0; i < n;)
+    {
+        if (++position >= st.window)
+            position = 0;
+        const int run = n - i < st.window - position ? n - i : st.window - position;
+        int j = 0;
+        for (; j + 4 <= run; j += 4)
+        {
+            const v4d d01 = load4 (d + i + j), d23 = load4 (d + i + j + 2);
+            const v4d g0 = positiveHalf (__builtin_shufflevector (d01, d23, 0, 2, 4, 6));
+            const v4d g1 = positiveHalf (__builtin_shufflevector (d01, d23, 1, 3, 5, 7));
+            const v4d out0 = load4 (ring0 + position + j), out1 = load4 (ring1 + position + j);
+            store4 (ring0 + position + j, g0);
+            store4 (ring1 + position + j, g1);
+            const v4d delta0 = g0 * g0 - out0 * out0, delta1 = g1 * g1 - out1 * out1;
+            store4 (delta + i + j, __builtin_shufflevector (delta0, delta1, 0, 4, 1, 5));
+            store4 (delta + i + j + 2, __builtin_shufflevector (delta0, delta1, 2, 6, 3, 7));
+            outgoing = v2d { out0[3], out1[3] };
+        }
+        for (; j < run; ++j)
+        {
+            const v2d g = static_cast<v2d> (_mm_andnot_pd (_mm_cmplt_pd (d[i + j], _mm_set1_pd (1e-11)), d[i + j]));
+            outgoing = v2d { ring0[position + j], ring1[position + j] };
+            ring0[position + j] = g[0];
+            ring1[position + j] = g[1];
+            delta[i + j] = g * g - outgoing * outgoing;
+        }
+        i += run;
+        position += run - 1;
+    }
+    st.index = position;
+    st.outgoing = outgoing;
+}
+
+// Curve, link and ballistics for one slice: the attack-smoothed reduction of each frame, one
+// per frame where the channels share it (or in mono), else a pair per frame.
+template <bool Stereo, bool MidSide, bool SharedGain, bool PeakOnly, bool Speculative>
+void detectSlice (CoreState& st, const ChainConstants& k, const v2d* d, const v2d* delta, double* smoothed, int n)
+{
+    const __m128d belowKnee = _mm_set1_pd (k.belowKnee);
+    v2d sums = st.sums;
     Ballistics channel0 = st.channel[0], channel1 = st.channel[1];
-    double lastInput2 = st.lastInput2, lastSum2 = st.lastSum2;
 
     for (int i = 0; i < n; ++i)
     {
-        const v2d gained = (Split ? w[i] - bypass[i] : w[i]) * inputGain;
-        const v2d d = sideChain != nullptr ? sideChain[i] : gained;
-
-        // RMS windows of the positive half-wave, one shared position.
-        if (++index >= window)
-            index = 0;
-        const v2d g = static_cast<v2d> (_mm_andnot_pd (_mm_cmplt_pd (d, _mm_set1_pd (1e-11)), d));
-        outgoing = v2d { ring0[index], ring1[index] };
-        ring0[index] = g[0];
-        ring1[index] = g[1];
-        sums = g * g - outgoing * outgoing + sums;
+        sums = delta[i] + sums;
 
         // A detector sample of exactly 0 reads -160 dB, like a blended value of 0.
         v2d detector;
         if constexpr (PeakOnly)
-            detector = magnitude (d); // the RMS term is exactly 0 and the peak share exactly 1
+        {
+            // The RMS term is exactly +0 and the peak share exactly 1, as long as the window's
+            // sum is finite; sum - sum adds that +0, or the NaN an overflowed sum gives.
+            detector = static_cast<v2d> (_mm_andnot_pd (_mm_cmpeq_pd (d[i], _mm_setzero_pd()), magnitude (d[i]) + (sums - sums)));
+        }
         else
         {
             const v2d blended = static_cast<v2d> (_mm_sqrt_pd (magnitude (sums) / splat (k.windowLength))) * splat (k.rms)
-                              + splat (k.peakShare) * magnitude (d);
-            detector = static_cast<v2d> (_mm_andnot_pd (_mm_cmpeq_pd (d, _mm_setzero_pd()), blended));
+                              + splat (k.peakShare) * magnitude (d[i]);
+            detector = static_cast<v2d> (_mm_andnot_pd (_mm_cmpeq_pd (d[i], _mm_setzero_pd()), blended));
         }
         const int belowMask = _mm_movemask_pd (_mm_cmplt_pd (detector, belowKnee));
 
@@ -643,17 +788,17 @@ void detectSlice (CoreState& st, const ChainConstants& k, const ChainSettings& s
 
             const double a = slow ? k.slowAttack : k.attack;
             const double aRest = slow ? k.slowAttackRest : k.attackRest;
-            channel0.step (k, linked.r0, a, aRest);
+            channel0.step<Speculative> (k, linked.r0, a, aRest);
             if constexpr (SharedGain)
             {
                 channel1 = channel0;
-                smoothed[i] = channel0.smoothed;
+                smoothed[i] = channel0.smoothed();
             }
             else
             {
-                channel1.step (k, linked.r1, a, aRest);
-                smoothed[2 * i] = channel0.smoothed;
-                smoothed[2 * i + 1] = channel1.smoothed;
+                channel1.step<Speculative> (k, linked.r1, a, aRest);
+                smoothed[2 * i] = channel0.smoothed();
+                smoothed[2 * i + 1] = channel1.smoothed();
             }
         }
         else
@@ -672,66 +817,99 @@ void detectSlice (CoreState& st, const ChainConstants& k, const ChainSettings& s
                 st.previous.pending[0] = PreviousCurves::none;
                 st.previous.value[0] = det.curve;
             }
-            channel0.step (k, det.reduction, slow ? k.slowAttack : k.attack, slow ? k.slowAttackRest : k.attackRest);
-            smoothed[i] = channel0.smoothed;
-            lastInput2 = d[1];
-            lastSum2 = sums[1];
+            channel0.step<Speculative> (k, det.reduction, slow ? k.slowAttack : k.attack, slow ? k.slowAttackRest : k.attackRest);
+            smoothed[i] = channel0.smoothed();
         }
     }
-    st.index = index;
     st.sums = sums;
-    st.outgoing = outgoing;
     st.channel[0] = channel0;
     st.channel[1] = channel1;
-    st.lastInput2 = lastInput2;
-    st.lastSum2 = lastSum2;
+    if constexpr (! Stereo)
+    {
+        st.lastInput2 = d[n - 1][1];
+        st.lastSum2 = sums[1];
+    }
 }
 
-// Gain, split, mix, mid/side decoding and limiter for one slice, writing the host's channels.
+// Gain, split, mix and mid/side decoding for two frames: the processed pair of each.
+template <bool Stereo, bool MidSide, bool Split, bool SharedGain>
+inline v4d mixPair (const ChainSettings& s, const v2d* dry, const v2d* w, const v2d* bypass, const double* gains, int i)
+{
+    const v4d inputGain = Stereo ? splat4 (s.inputGain) : v4d { s.inputGain, 1.0, s.inputGain, 1.0 };
+    const v4d outputGain = splat4 (s.outputGain);
+    const v4d gained = (Split ? load4 (w + i) - load4 (bypass + i) : load4 (w + i)) * inputGain;
+    v4d g;
+    if constexpr (! Stereo)
+        g = v4d { gains[i], 0.0, gains[i + 1], 0.0 };
+    else if constexpr (SharedGain)
+        g = v4d { gains[i], gains[i], gains[i + 1], gains[i + 1] };
+    else
+        g = load4 (gains + 2 * i);
+    v4d out = gained * (g * outputGain);
+    if constexpr (Split)
+        out = out + load4 (bypass + i) * outputGain;
+    v4d y = load4 (dry + i) * splat4 (s.dry) + out * splat4 (s.wet);
+    if constexpr (MidSide)
+    {
+        // left = y0 - y1, right = y1 + y0
+        const v4l signOfLow { static_cast<long long> (0x8000000000000000ULL), 0, static_cast<long long> (0x8000000000000000ULL), 0 };
+        y = y + asDouble (asBits (__builtin_shufflevector (y, y, 1, 0, 3, 2)) ^ signOfLow);
+    }
+    return y;
+}
+
+// The processed frames of one slice, written to the host's channels, through the limiter
+// when it is on.
 template <bool Stereo, bool MidSide, bool Split, bool Limit, bool SharedGain>
 void outputSlice (CoreState& st, const ChainSettings& s, const v2d* dry, const v2d* w, const v2d* bypass,
-                  const double* gains, double* left, double* right, int n)
+                  const double* gains, v2d* mixed, double* left, double* right, int n)
 {
-    const v2d inputGain = Stereo ? splat (s.inputGain) : v2d { s.inputGain, 1.0 };
-    const v2d outputGain = splat (s.outputGain);
-    const v2d wet = splat (s.wet), dryShare = splat (s.dry);
-    for (int i = 0; i < n; ++i)
+    // One frame past the slice may be mixed and is never used.
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
     {
-        const v2d gained = (Split ? w[i] - bypass[i] : w[i]) * inputGain;
-        v2d g;
-        if constexpr (! Stereo)
-            g = v2d { gains[i], 0.0 };
-        else if constexpr (SharedGain)
-            g = splat (gains[i]);
-        else
-            g = v2d { gains[2 * i], gains[2 * i + 1] };
-        v2d out = gained * (g * outputGain);
-        if constexpr (Split)
-            out = out + bypass[i] * outputGain;
-        v2d y = dry[i] * dryShare + out * wet;
-        if constexpr (MidSide)
-            y = y + negateLow (swapLanes (y)); // left = y0 - y1, right = y1 + y0
-
+        const v4d y01 = mixPair<Stereo, MidSide, Split, SharedGain> (s, dry, w, bypass, gains, i);
+        const v4d y23 = mixPair<Stereo, MidSide, Split, SharedGain> (s, dry, w, bypass, gains, i + 2);
         if constexpr (Limit)
         {
-            const v2d u = flush2 (y);
+            store4 (mixed + i, y01);
+            store4 (mixed + i + 2, y23);
+        }
+        else
+        {
+            store4 (left + i, __builtin_shufflevector (y01, y23, 0, 2, 4, 6));
+            if constexpr (Stereo)
+                store4 (right + i, __builtin_shufflevector (y01, y23, 1, 3, 5, 7));
+        }
+    }
+    for (; i < n; i += 2)
+    {
+        const v4d y = mixPair<Stereo, MidSide, Split, SharedGain> (s, dry, w, bypass, gains, i);
+        if constexpr (Limit)
+            store4 (mixed + i, y);
+        else
+            for (int j = i; j < n && j < i + 2; ++j)
+            {
+                left[j] = y[2 * (j - i)];
+                if constexpr (Stereo)
+                    right[j] = y[2 * (j - i) + 1];
+            }
+    }
+
+    if constexpr (Limit)
+        for (int j = 0; j < n; ++j)
+        {
+            const v2d u = flush2 (mixed[j]);
             double r0 = st.limiter.reduction (u[0]);
             if constexpr (Stereo)
             {
                 r0 = largerInSingle (r0, st.limiter.reduction (u[1]));
-                left[i] = st.limiter.apply (0, u[0], r0);
-                right[i] = st.limiter.apply (1, u[1], r0);
+                left[j] = st.limiter.apply (0, u[0], r0);
+                right[j] = st.limiter.apply (1, u[1], r0);
             }
             else
-                left[i] = st.limiter.apply (0, u[0], r0);
+                left[j] = st.limiter.apply (0, u[0], r0);
         }
-        else
-        {
-            left[i] = y[0];
-            if constexpr (Stereo)
-                right[i] = y[1];
-        }
-    }
 }
 
 //==============================================================================
@@ -752,7 +930,7 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, do
     CoreState st;
     for (int c = 0; c < 2; ++c)
     {
-        st.channel[c] = { flushScalar (e.heldReductionDb[c]), flushScalar (e.smoothedReductionDb[c]) };
+        st.channel[c] = Ballistics::from (flushScalar (e.heldReductionDb[c]), flushScalar (e.smoothedReductionDb[c]));
         st.previous.value[c] = e.previousCurveDb[c];
         st.rings[c] = k.rings[c];
     }
@@ -765,37 +943,45 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, do
     st.index = e.ringIndex;
     st.window = e.rmsWindowLength;
 
-    // One spare frame: the width stage works on pairs of frames.
+    // One spare frame: the width and mixing stages work on pairs of frames.
     alignas (32) v2d dry[sliceLength + 1], lowPass[sliceLength + 1], width[sliceLength + 1], flushed[sliceLength + 1];
-    alignas (32) v2d bypass[sliceLength], keyed[sliceLength];
-    alignas (32) double smoothed[2 * sliceLength], gains[2 * sliceLength];
+    alignas (32) v2d bypass[sliceLength + 1], detectorIn[sliceLength], delta[sliceLength], mixed[sliceLength + 1];
+    alignas (32) double smoothed[2 * sliceLength], gains[2 * sliceLength + 2];
     double lastGain = 1.0;
     for (int start = 0; start < length; start += sliceLength)
     {
         const int n = length - start < sliceLength ? length - start : sliceLength;
         inputSlice<MidSide> (left + start, right + start, dry, n);
+        dry[n] = lowPass[n] = bypass[n] = v2d {};
         const v2d* w = dry;
         if constexpr (Stereo)
         {
-            dry[n] = lowPass[n] = v2d {};
             filterSlice<MidSide> (stereoFilters, s, dry, lowPass, width, flushed, bypass, n);
             w = width;
         }
         else
             runCascade<false> (monoHighPass[0], monoHighPass[1], dry, bypass, n);
 
-        const v2d* sideChain = nullptr;
         if (s.useSideChain)
-        {
             for (int i = 0; i < n; ++i)
-                keyed[i] = cleanInput2 (v2d { sideChain1[start + i], sideChain2[start + i] });
-            sideChain = keyed;
+                detectorIn[i] = cleanInput2 (v2d { sideChain1[start + i], sideChain2[start + i] });
+        else
+        {
+            const v2d inputGain = Stereo ? splat (s.inputGain) : v2d { s.inputGain, 1.0 };
+            for (int i = 0; i < n; ++i)
+                detectorIn[i] = (Split ? w[i] - bypass[i] : w[i]) * inputGain;
         }
-        detectSlice<Stereo, MidSide, Split, SharedGain, PeakOnly> (st, k, s, w, bypass, sideChain, smoothed, n);
+        windowSlice (st, detectorIn, delta, n);
+        if (k.decayCoefficientsSane)
+            detectSlice<Stereo, MidSide, SharedGain, PeakOnly, true> (st, k, detectorIn, delta, smoothed, n);
+        else
+            detectSlice<Stereo, MidSide, SharedGain, PeakOnly, false> (st, k, detectorIn, delta, smoothed, n);
+
         const int perFrame = Stereo && ! SharedGain ? 2 : 1;
         gainsOf (smoothed, gains, perFrame * n, k.limitGainToUnity, k.expPath);
+        gains[perFrame * n] = gains[perFrame * n + 1] = 0.0;
         lastGain = gains[perFrame * (n - 1)];
-        outputSlice<Stereo, MidSide, Split, Limit, SharedGain> (st, s, dry, w, bypass, gains, left + start, right + start, n);
+        outputSlice<Stereo, MidSide, Split, Limit, SharedGain> (st, s, dry, w, bypass, gains, mixed, left + start, right + start, n);
     }
 
     // Write the state back.
@@ -813,13 +999,13 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, do
     e.ringOutgoing[0] = st.outgoing[0];
     e.ringOutgoing[1] = st.outgoing[1];
 
-    e.heldReductionDb[0] = st.channel[0].held;
-    e.smoothedReductionDb[0] = st.channel[0].smoothed;
+    e.heldReductionDb[0] = st.channel[0].held();
+    e.smoothedReductionDb[0] = st.channel[0].smoothed();
     e.previousCurveDb[0] = st.previous.get (k, 0);
     if constexpr (Stereo)
     {
-        e.heldReductionDb[1] = st.channel[1].held;
-        e.smoothedReductionDb[1] = st.channel[1].smoothed;
+        e.heldReductionDb[1] = st.channel[1].held();
+        e.smoothedReductionDb[1] = st.channel[1].smoothed();
         e.previousCurveDb[1] = st.previous.get (k, 1);
     }
     else

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -111,12 +112,15 @@ struct Variant
     bool replica; // the gains' exp from the replica of libm's arithmetic, else from libm
 };
 
-std::string variantName (const ::testing::TestParamInfo<Variant>& info)
+std::string nameOf (const Variant& v)
 {
-    const auto isa = info.param.isa;
-    return std::string (isa == ChainKernelIsa::avx2 ? "Avx2" : isa == ChainKernelIsa::avx ? "Avx" : "Sse2")
-         + (info.param.replica ? "ExpReplica" : "ExpLibm");
+    return std::string (v.isa == ChainKernelIsa::avx2 ? "Avx2" : v.isa == ChainKernelIsa::avx ? "Avx" : "Sse2")
+         + (v.replica ? "ExpReplica" : "ExpLibm");
 }
+
+void PrintTo (const Variant& v, std::ostream* os) { *os << nameOf (v); }
+
+std::string variantName (const ::testing::TestParamInfo<Variant>& info) { return nameOf (info.param); }
 } // namespace
 
 class ReferenceEquivalence : public ::testing::TestWithParam<Variant>
@@ -143,39 +147,62 @@ protected:
     ChainExpPath previousPath = ChainExpPath::libm;
 };
 
+namespace
+{
+// Blocks of random settings and signals through both chains, every output bit compared.
+void compareChains (const Mode& mode, double rate, int blocks, std::mt19937& rng, int trial)
+{
+    BriscaAudioProcessor fast, reference;
+    configure (fast, mode, rate);
+    configure (reference, mode, rate);
+    const int channels = fast.getTotalNumInputChannels();
+
+    juce::MidiBuffer midi;
+    for (int block = 0; block < blocks; ++block)
+    {
+        const int length = blockLengths[static_cast<size_t> (trial + block) % std::size (blockLengths)];
+        std::mt19937 settings (rng());
+        auto s2 = settings;
+        randomise (fast, settings);
+        randomise (reference, s2);
+        auto a = makeSignal (channels, length, rng);
+        juce::AudioBuffer<double> b (a);
+        fast.processBlock (a, midi);
+        referenceProcessBlock (reference, b);
+        for (int ch = 0; ch < channels; ++ch)
+            ASSERT_EQ (0, std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (double) * static_cast<size_t> (length)))
+                << "channel " << ch << " block " << block << " of " << length << " frames";
+        ASSERT_EQ (0, std::memcmp (&fast.gainReductionDb, &reference.gainReductionDb, sizeof (double)));
+        ASSERT_EQ (fast.dbSideChain->get(), reference.dbSideChain->get());
+    }
+}
+
+const Mode modes[] = { { "stereo", 2, 2 }, { "stereo, mono key", 2, 1 }, { "stereo, no key", 2, 0 },
+                       { "mono", 1, 1 }, { "mono, no key", 1, 0 } };
+} // namespace
+
 TEST_P (ReferenceEquivalence, OptimisedChainMatchesLiteralChainBitForBit)
 {
-    const Mode modes[] = { { "stereo", 2, 2 }, { "stereo, mono key", 2, 1 }, { "stereo, no key", 2, 0 },
-                           { "mono", 1, 1 }, { "mono, no key", 1, 0 } };
     std::mt19937 rng (1234);
     for (const auto& mode : modes)
         for (int trial = 0; trial < 60; ++trial)
         {
             SCOPED_TRACE (std::string (mode.name) + " trial " + std::to_string (trial));
-            BriscaAudioProcessor fast, reference;
-            const double rate = trial % 3 == 0 ? 44100.0 : 48000.0;
-            configure (fast, mode, rate);
-            configure (reference, mode, rate);
-            const int channels = fast.getTotalNumInputChannels();
+            compareChains (mode, trial % 3 == 0 ? 44100.0 : 48000.0, 24, rng, trial);
+        }
+}
 
-            juce::MidiBuffer midi;
-            for (int block = 0; block < 24; ++block)
-            {
-                const int length = blockLengths[static_cast<size_t> (trial + block) % std::size (blockLengths)];
-                std::mt19937 settings (rng());
-                auto s2 = settings;
-                randomise (fast, settings);
-                randomise (reference, s2);
-                auto a = makeSignal (channels, length, rng);
-                juce::AudioBuffer<double> b (a);
-                fast.processBlock (a, midi);
-                referenceProcessBlock (reference, b);
-                for (int ch = 0; ch < channels; ++ch)
-                    ASSERT_EQ (0, std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (double) * static_cast<size_t> (length)))
-                        << "channel " << ch << " block " << block << " of " << length << " frames";
-                ASSERT_EQ (fast.gainReductionDb.load(), reference.gainReductionDb.load());
-                ASSERT_EQ (fast.dbSideChain->get(), reference.dbSideChain->get());
-            }
+// Rates no host should send still give the literal chain's bits: time constants that are NaN,
+// infinite or above 1, and filters designed from them.
+TEST_P (ReferenceEquivalence, AbsurdSampleRatesMatchToo)
+{
+    const double rates[] = { std::numeric_limits<double>::quiet_NaN(), -0.001, 0.0, 1e-300, -48000.0, 1e300 };
+    std::mt19937 rng (99);
+    for (const auto& mode : modes)
+        for (const double rate : rates)
+        {
+            SCOPED_TRACE (std::string (mode.name) + " at " + juce::String (rate).toStdString() + " Hz");
+            compareChains (mode, rate, 6, rng, 0);
         }
 }
 
