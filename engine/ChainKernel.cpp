@@ -178,6 +178,7 @@ void processChain (CCompress& e, ChainMemo& memo, const ChainSettings& s, double
 
     k.rings[0] = e.rmsRing[0].get();
     k.rings[1] = e.rmsRing[1].get();
+    k.pendingHighPass = &memo.pendingHighPass;
 
     switch (choice.isa)
     {

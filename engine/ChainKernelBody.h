@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <immintrin.h>
+#include <initializer_list>
 
 // 32-byte vectors are only ever passed between inline functions of one build. (Not popped: the
 // templates are instantiated at the end of the file that includes this one.)
@@ -306,10 +307,14 @@ void widthRange (const ChainSettings& s, const v2d* c, const v2d* l, v2d* w, v2d
     }
 }
 
-// Crossover, width and split for one stereo slice: l the low-pass, w the width stage's output,
-// p the split high-pass of w.
-template <bool MidSide>
-void filterSlice (StereoFilters& bank, const ChainSettings& s, const v2d* c, v2d* l, v2d* w, v2d* wf, v2d* p, int n)
+// Crossover, width and split for one stereo slice: l the low-pass, w the width stage's output.
+// wf and p hold filterLag frames before the slice's own: the split high-pass's input and output
+// for the frames it takes beside low-pass frame t are wf[t] and p[t] (the slice's frame
+// t - filterLag, or one left pending before the slice). On entry the last `pending` of those
+// leading frames hold input. With Drain the high-pass takes every frame of the slice; without,
+// its last frames are left pending in the leading slots, and their count is returned.
+template <bool MidSide, bool Drain>
+int filterSlice (StereoFilters& bank, const ChainSettings& s, const v2d* c, v2d* l, v2d* w, v2d* wf, v2d* p, int n, int pending)
 {
     StereoFilters f = bank; // in registers: the stores below could otherwise alias it
     const v2d none {};
@@ -320,13 +325,13 @@ void filterSlice (StereoFilters& bank, const ChainSettings& s, const v2d* c, v2d
     };
 
     // The low-pass alone until the high-pass has input.
-    const int lead = n < filterLag ? n : filterLag;
+    const int first = filterLag - pending;
+    const int lead = n < first ? n : first;
     for (int t = 0; t < lead; ++t)
         l[t] = low (f.halfStep<true> (input (c[t], none)));
-    widthRange<MidSide> (s, c, l, w, wf, 0, lead);
+    widthRange<MidSide> (s, c, l, w, wf + filterLag, 0, lead);
 
-    // Both, group by group, the high-pass filterLag frames behind.
-    int behind = 0; // frames through the high-pass
+    // Both, group by group.
     for (int start = lead; start < n; start += filterGroup)
     {
         const int m = n - start < filterGroup ? n - start : filterGroup;
@@ -335,26 +340,56 @@ void filterSlice (StereoFilters& bank, const ChainSettings& s, const v2d* c, v2d
 #pragma GCC unroll 4
             for (int k = 0; k < filterGroup; ++k)
             {
-                const v4d y = f.step (input (c[start + k], wf[behind + k]));
+                const v4d y = f.step (input (c[start + k], wf[start + k]));
                 l[start + k] = low (y);
-                p[behind + k] = high (y);
+                p[start + k] = high (y);
             }
         }
         else
             for (int k = 0; k < m; ++k)
             {
-                const v4d y = f.step (input (c[start + k], wf[behind + k]));
+                const v4d y = f.step (input (c[start + k], wf[start + k]));
                 l[start + k] = low (y);
-                p[behind + k] = high (y);
+                p[start + k] = high (y);
             }
-        behind += m;
-        widthRange<MidSide> (s, c, l, w, wf, start, start + m);
+        widthRange<MidSide> (s, c, l, w, wf + filterLag, start, start + m);
     }
 
-    // The high-pass alone on the frames it has not reached.
-    for (int t = behind; t < n; ++t)
-        p[t] = high (f.halfStep<false> (join (none, wf[t])));
+    const int taken = n > first ? n : first; // the high-pass has taken wf[first .. taken)
+    const int end = n + filterLag;
+    int left = 0;
+    if constexpr (Drain)
+        for (int t = taken; t < end; ++t)
+            p[t] = high (f.halfStep<false> (join (none, wf[t])));
+    else
+    {
+        left = end - taken;
+        std::memmove (wf + filterLag - left, wf + taken, sizeof (v2d) * static_cast<size_t> (left));
+    }
     bank = f;
+    return left;
+}
+
+// Frames left pending by an earlier block, run through the split high-pass alone with the
+// coefficients they were designed with, where the block now cannot take them beside its own.
+inline void drainPending (CCompress& e, PendingHighPass& pending)
+{
+    SectionPair first, second;
+    first.load (e, 2);
+    second.load (e, 3);
+    for (SectionPair* section : { &first, &second })
+    {
+        const SectionDesign& d = pending.design;
+        section->b0 = splat (d.b0); section->b1 = splat (d.b1); section->b2 = splat (d.b2);
+        section->a1 = splat (d.a1); section->a2 = splat (d.a2);
+    }
+    v2d in[PendingHighPass::capacity], out[PendingHighPass::capacity];
+    for (int i = 0; i < pending.count; ++i)
+        in[i] = v2d { pending.input[i][0], pending.input[i][1] };
+    runCascade<false> (first, second, in, out, pending.count);
+    first.store (e, 2);
+    second.store (e, 3);
+    pending.count = 0;
 }
 
 // Input cleaning and mid/side for one slice; c is also the dry signal for the wet/dry mix.
@@ -917,6 +952,23 @@ template <bool Stereo, bool MidSide, bool Split, bool Limit, bool SharedGain, bo
 void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, double* left, double* right,
                const double* sideChain1, const double* sideChain2, int length) noexcept
 {
+    // High-pass frames an earlier block left pending go first: beside this block's low-pass
+    // while the split stays off and their coefficients are this block's, else alone, now.
+    PendingHighPass& carried = *k.pendingHighPass;
+    constexpr bool carry = Stereo && ! Split;
+    int pending = 0;
+    if (carried.count > 0)
+    {
+        const SectionDesign now { e.b0[2], e.b1[2], e.b2[2], e.a1[2], e.a2[2] };
+        if (carry && std::memcmp (&now, &carried.design, sizeof now) == 0)
+        {
+            pending = carried.count;
+            carried.count = 0;
+        }
+        else
+            drainPending (e, carried);
+    }
+
     StereoFilters stereoFilters;
     SectionPair monoHighPass[2];
     if constexpr (Stereo)
@@ -944,8 +996,12 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, do
     st.window = e.rmsWindowLength;
 
     // One spare frame: the width and mixing stages work on pairs of frames.
-    alignas (32) v2d dry[sliceLength + 1], lowPass[sliceLength + 1], width[sliceLength + 1], flushed[sliceLength + 1];
-    alignas (32) v2d bypass[sliceLength + 1], detectorIn[sliceLength], delta[sliceLength], mixed[sliceLength + 1];
+    alignas (32) v2d dry[sliceLength + 1], lowPass[sliceLength + 1], width[sliceLength + 1];
+    alignas (32) v2d flushed[filterLag + sliceLength + 1], highPass[filterLag + sliceLength + 1];
+    alignas (32) v2d detectorIn[sliceLength], delta[sliceLength], mixed[sliceLength + 1];
+    v2d* const bypass = highPass + filterLag; // the split band of the slice's own frames
+    for (int i = 0; i < pending; ++i)
+        flushed[filterLag - pending + i] = v2d { carried.input[i][0], carried.input[i][1] };
     alignas (32) double smoothed[2 * sliceLength], gains[2 * sliceLength + 2];
     double lastGain = 1.0;
     for (int start = 0; start < length; start += sliceLength)
@@ -956,7 +1012,7 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, do
         const v2d* w = dry;
         if constexpr (Stereo)
         {
-            filterSlice<MidSide> (stereoFilters, s, dry, lowPass, width, flushed, bypass, n);
+            pending = filterSlice<MidSide, ! carry> (stereoFilters, s, dry, lowPass, width, flushed, highPass, n, pending);
             w = width;
         }
         else
@@ -985,6 +1041,16 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, do
     }
 
     // Write the state back.
+    if constexpr (carry)
+    {
+        carried.count = pending;
+        for (int i = 0; i < pending; ++i)
+        {
+            carried.input[i][0] = flushed[filterLag - pending + i][0];
+            carried.input[i][1] = flushed[filterLag - pending + i][1];
+        }
+        carried.design = { e.b0[2], e.b1[2], e.b2[2], e.a1[2], e.a2[2] };
+    }
     if constexpr (Stereo)
         stereoFilters.store (e);
     else

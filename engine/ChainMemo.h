@@ -62,6 +62,19 @@ struct SlowAttackKey
     double attackMs, sampleRate;
 };
 
+// The split high-pass runs a few frames behind the crossover low-pass. While the split is off
+// nothing hears its output, so at the end of a stereo block its last frames may stay pending,
+// to be taken first by the next block (with the coefficients they were designed with) instead
+// of being run alone now and leaving the next block's low-pass to start alone. Until then the
+// engine's high-pass sections hold the state from before these frames.
+struct PendingHighPass
+{
+    static constexpr int capacity = 8;
+    int count = 0;
+    double input[capacity][2]; // the width stage's flushed output, oldest first
+    SectionDesign design;
+};
+
 // Everything a processor's blocks remember from one block to the next.
 struct ChainMemo
 {
@@ -69,4 +82,5 @@ struct ChainMemo
     Remembered<FilterKey, FilterDesign> filters;
     Remembered<KneeKey, KneeBounds> kneeBounds;
     Remembered<SlowAttackKey, double> slowAttack;
+    PendingHighPass pendingHighPass; // cleared whenever the engine is reset
 };

@@ -27,6 +27,7 @@ const juce::String BriscaAudioProcessor::getName() const { return "Brisca"; }
 void BriscaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     compressor->Reset (sampleRate);
+    chainMemo.pendingHighPass.count = 0; // the sections' state they would have followed is gone
 
     const int channels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels(), 2);
     bridgeBuffer.setSize (channels, juce::jmax (maximumExpectedSamplesPerBlock, 512), false, true, false);

@@ -149,8 +149,22 @@ protected:
 
 namespace
 {
+// One parameter, chosen at random, moved to a random value.
+void moveOne (BriscaAudioProcessor& p, std::mt19937& rng)
+{
+    auto& parameters = p.getParameters();
+    const auto which = std::uniform_int_distribution<int> (0, parameters.size() - 1) (rng);
+    parameters[which]->setValue (std::uniform_real_distribution<float> (0.0f, 1.0f) (rng));
+}
+
+enum class Settings
+{
+    newEveryBlock, // every parameter drawn again for each block
+    held           // drawn once, then one of them moved every few blocks, as a host does
+};
+
 // Blocks of random settings and signals through both chains, every output bit compared.
-void compareChains (const Mode& mode, double rate, int blocks, std::mt19937& rng, int trial)
+void compareChains (const Mode& mode, double rate, int blocks, std::mt19937& rng, int trial, Settings how = Settings::newEveryBlock)
 {
     BriscaAudioProcessor fast, reference;
     configure (fast, mode, rate);
@@ -163,8 +177,22 @@ void compareChains (const Mode& mode, double rate, int blocks, std::mt19937& rng
         const int length = blockLengths[static_cast<size_t> (trial + block) % std::size (blockLengths)];
         std::mt19937 settings (rng());
         auto s2 = settings;
-        randomise (fast, settings);
-        randomise (reference, s2);
+        if (how == Settings::newEveryBlock || block == 0)
+        {
+            randomise (fast, settings);
+            randomise (reference, s2);
+        }
+        else if (block % 5 == 0)
+        {
+            moveOne (fast, settings);
+            moveOne (reference, s2);
+        }
+        if (how == Settings::held && block == blocks / 2)
+        {
+            // A host preparing again in mid-stream: the engines start over.
+            fast.prepareToPlay (rate, maxBlock);
+            reference.prepareToPlay (rate, maxBlock);
+        }
         auto a = makeSignal (channels, length, rng);
         juce::AudioBuffer<double> b (a);
         fast.processBlock (a, midi);
@@ -189,6 +217,20 @@ TEST_P (ReferenceEquivalence, OptimisedChainMatchesLiteralChainBitForBit)
         {
             SCOPED_TRACE (std::string (mode.name) + " trial " + std::to_string (trial));
             compareChains (mode, trial % 3 == 0 ? 44100.0 : 48000.0, 24, rng, trial);
+        }
+}
+
+// Settings that stay the same from block to block, as they mostly do: what the block set-up
+// remembered, and what the filters carried over, is taken up again (and dropped when the host
+// prepares again).
+TEST_P (ReferenceEquivalence, HeldSettingsMatchToo)
+{
+    std::mt19937 rng (4321);
+    for (const auto& mode : modes)
+        for (int trial = 0; trial < 30; ++trial)
+        {
+            SCOPED_TRACE (std::string (mode.name) + " trial " + std::to_string (trial));
+            compareChains (mode, trial % 3 == 0 ? 44100.0 : 48000.0, 40, rng, trial, Settings::held);
         }
 }
 
