@@ -392,6 +392,169 @@ inline void drainPending (CCompress& e, PendingHighPass& pending)
     pending.count = 0;
 }
 
+#ifdef __AVX512F__
+// The whole stereo filter bank in one register: [LP1 | HP1 | LP2 | HP2], channels 0 and 1 side
+// by side in each. The second sections run two steps behind the first ones and take their
+// output from then, so no lane waits for another within a step. Lanes never mix otherwise; the
+// flush and the masked feedback are those of SectionQuad, with the flush as a class test.
+struct WideFilters
+{
+    static constexpr __mmask8 lowPass1 = 0x03, highPass1 = 0x0c, lowPass2 = 0x30, highPass2 = 0xc0;
+
+    __m512d b0, b1, b2, a1, a2, x1, x2, y1, y2, y1Raw;
+    __mmask8 y1Kept;
+
+    static __m512d gather (const double* f) { return _mm512_setr_pd (f[0], f[8], f[2], f[10], f[1], f[9], f[3], f[11]); }
+
+    // Lanes of normal finite values: not NaN, zero, infinite or subnormal.
+    static __mmask8 normal (__m512d x) { return static_cast<__mmask8> (~_mm512_fpclass_pd_mask (x, 0xbf)); }
+
+    void load (const CCompress& e)
+    {
+        b0 = gather (e.b0); b1 = gather (e.b1); b2 = gather (e.b2); a1 = gather (e.a1); a2 = gather (e.a2);
+        x1 = gather (e.x1); x2 = gather (e.x2); y1 = gather (e.y1); y2 = gather (e.y2);
+        y1Raw = y1;
+        y1Kept = normal (y1);
+    }
+
+    void store (CCompress& e) const
+    {
+        auto scatter = [] (double* f, __m512d v) {
+            alignas (64) double d[8];
+            _mm512_store_pd (d, v);
+            f[0] = d[0]; f[8] = d[1]; f[2] = d[2]; f[10] = d[3]; f[1] = d[4]; f[9] = d[5]; f[3] = d[6]; f[11] = d[7];
+        };
+        scatter (e.x1, x1); scatter (e.x2, x2); scatter (e.y1, y1); scatter (e.y2, y2);
+    }
+
+    template <bool All>
+    __m512d step (__m512d x, __mmask8 active = 0xff)
+    {
+        const __m512d feedback = _mm512_maskz_mov_pd (y1Kept, _mm512_mul_pd (a1, y1Raw));
+        const __m512d raw = _mm512_sub_pd (_mm512_sub_pd (_mm512_add_pd (_mm512_add_pd (_mm512_mul_pd (b1, x1), _mm512_mul_pd (b0, x)),
+                                                                          _mm512_mul_pd (b2, x2)),
+                                                          feedback),
+                                           _mm512_mul_pd (a2, y2));
+        const __mmask8 kept = normal (raw);
+        const __m512d y = _mm512_maskz_mov_pd (kept, raw);
+        if constexpr (All)
+        {
+            x2 = x1; x1 = x; y2 = y1; y1 = y; y1Raw = raw; y1Kept = kept;
+        }
+        else
+        {
+            x2 = _mm512_mask_mov_pd (x2, active, x1); x1 = _mm512_mask_mov_pd (x1, active, x);
+            y2 = _mm512_mask_mov_pd (y2, active, y1); y1 = _mm512_mask_mov_pd (y1, active, y);
+            y1Raw = _mm512_mask_mov_pd (y1Raw, active, raw);
+            y1Kept = static_cast<__mmask8> ((y1Kept & ~active) | (kept & active));
+        }
+        return y;
+    }
+};
+
+// filterSlice (below) for the one-register bank. Low-pass frame t and high-pass input wf[t]
+// enter at step t; their second sections take them at step t + 2.
+template <bool MidSide, bool Drain>
+int filterSlice (WideFilters& bank, const ChainSettings& s, const v2d* c, v2d* l, v2d* w, v2d* wf, v2d* p, int n, int pending)
+{
+    WideFilters f = bank; // in registers: the stores below could otherwise alias it
+    const int first = filterLag - pending;               // the first step with high-pass input
+    const int highPassEnd = Drain ? n + filterLag : n;   // and the step after its last
+    auto active = [&] (int t) {
+        const bool low = t < n, low2 = t >= 2 && t - 2 < n;
+        const bool high = t >= first && t < highPassEnd, high2 = t - 2 >= first && t - 2 < highPassEnd;
+        return static_cast<__mmask8> ((low ? WideFilters::lowPass1 : 0) | (high ? WideFilters::highPass1 : 0)
+                                      | (low2 ? WideFilters::lowPass2 : 0) | (high2 ? WideFilters::highPass2 : 0));
+    };
+    // The cleaned input is normal or zero, but mid and side of two tiny normal samples can be
+    // subnormal, and every section flushes its input.
+    auto input = [&] (int t, __m512d previous) {
+        const __m128d lowIn = t < n ? static_cast<__m128d> (c[t]) : _mm_setzero_pd();
+        const __m128d highIn = t < highPassEnd ? static_cast<__m128d> (wf[t]) : _mm_setzero_pd();
+        __m512d x = _mm512_insertf64x4 (_mm512_castpd256_pd512 (_mm256_insertf128_pd (_mm256_castpd128_pd256 (lowIn), highIn, 1)),
+                                        _mm512_castpd512_pd256 (previous), 1);
+        if constexpr (MidSide)
+            x = _mm512_maskz_mov_pd (WideFilters::normal (x), x);
+        return x;
+    };
+    auto output = [&] (int t, __m512d y, __mmask8 a) {
+        if (a & WideFilters::lowPass2)
+            l[t - 2] = static_cast<v2d> (_mm512_extractf64x2_pd (y, 2));
+        if (Drain && (a & WideFilters::highPass2))
+            p[t - 2] = static_cast<v2d> (_mm512_extractf64x2_pd (y, 3));
+    };
+
+    __m512d previous1 = _mm512_setzero_pd(), previous2 = _mm512_setzero_pd();
+    int widthDone = 0;
+    auto widthUpTo = [&] (int known) { // known: frames whose low-pass output is there
+        const int upTo = known < n ? known - known % 2 : n; // the width stage works on pairs
+        if (upTo > widthDone)
+        {
+            widthRange<MidSide> (s, c, l, w, wf + filterLag, widthDone, upTo);
+            widthDone = upTo;
+        }
+    };
+
+    // Both second sections have input once the first have run two steps, and the high-pass ones
+    // once the first high-pass section has input. Up to then, and after the low-pass frames,
+    // the idle lanes keep their state.
+    const int steady = first + 2 > 2 ? first + 2 : 2;
+    int t = 0;
+    for (; t < steady && t < n; ++t)
+    {
+        const __mmask8 a = active (t);
+        const __m512d y = f.step<false> (input (t, previous2), a);
+        output (t, y, a);
+        previous2 = previous1;
+        previous1 = y;
+        widthUpTo (t - 1);
+    }
+    for (; t + filterGroup <= n; t += filterGroup)
+    {
+#pragma GCC unroll 4
+        for (int k = 0; k < filterGroup; ++k)
+        {
+            const __m512d y = f.step<true> (input (t + k, previous2));
+            l[t + k - 2] = static_cast<v2d> (_mm512_extractf64x2_pd (y, 2));
+            if constexpr (Drain)
+                p[t + k - 2] = static_cast<v2d> (_mm512_extractf64x2_pd (y, 3));
+            previous2 = previous1;
+            previous1 = y;
+        }
+        widthUpTo (t + filterGroup - 2);
+    }
+    const int last = (highPassEnd > n ? highPassEnd : n) + 2;
+    for (; t < last; ++t)
+    {
+        const __mmask8 a = active (t);
+        if (a != 0)
+        {
+            const __m512d y = f.step<false> (input (t, previous2), a);
+            output (t, y, a);
+            previous2 = previous1;
+            previous1 = y;
+        }
+        else
+        {
+            previous2 = previous1;
+            previous1 = _mm512_setzero_pd();
+        }
+        widthUpTo (t - 1);
+    }
+    widthUpTo (n);
+
+    int left = 0;
+    if constexpr (! Drain)
+    {
+        const int taken = n > first ? n : first;
+        left = n + filterLag - taken;
+        std::memmove (wf + filterLag - left, wf + taken, sizeof (v2d) * static_cast<size_t> (left));
+    }
+    bank = f;
+    return left;
+}
+#endif
+
 // Input cleaning and mid/side for one slice; c is also the dry signal for the wet/dry mix.
 template <bool MidSide>
 void inputSlice (const double* left, const double* right, v2d* c, int n)
@@ -564,9 +727,29 @@ inline Detection curveFor (const ChainConstants& k, double detector)
 // All ones in lane 0 where flushing keeps x (DBL_MIN <= |x| <= DBL_MAX).
 inline __m128d keptScalar (__m128d x)
 {
+#ifdef __AVX2__
+    // The bit trick of normalMask.
+    const __m128i magnitudeBits = _mm_and_si128 (_mm_castpd_si128 (x), _mm_set1_epi64x (0x7fffffffffffffffLL));
+    const __m128i shifted = _mm_add_epi64 (magnitudeBits, _mm_set1_epi64x (0x7ff0000000000000LL));
+    return _mm_castsi128_pd (_mm_cmpgt_epi64 (_mm_set1_epi64x (static_cast<long long> (0xffe0000000000000ULL)), shifted));
+#else
     const __m128d m = _mm_and_pd (x, _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL)));
     return _mm_and_pd (_mm_cmple_sd (_mm_set_sd (DBL_MIN), m), _mm_cmple_sd (m, _mm_set_sd (DBL_MAX)));
+#endif
 }
+
+// The coefficients of the ballistics, in registers for the loop.
+struct Decay
+{
+    __m128d release, releaseRest, attack, attackRest, slowAttack, slowAttackRest;
+
+    explicit Decay (const ChainConstants& k)
+        : release (_mm_set_sd (k.release)), releaseRest (_mm_set_sd (k.releaseRest)),
+          attack (_mm_set_sd (k.attack)), attackRest (_mm_set_sd (k.attackRest)),
+          slowAttack (_mm_set_sd (k.slowAttack)), slowAttackRest (_mm_set_sd (k.slowAttackRest))
+    {
+    }
+};
 
 // Release stage, then attack stage, per channel. The values are kept unflushed with the masks
 // that flush them. With Speculative, the decay products take the unflushed value and are masked
@@ -590,20 +773,20 @@ struct Ballistics
     double smoothed() const { return _mm_cvtsd_f64 (_mm_and_pd (smoothedRaw, smoothedKept)); }
 
     template <bool Speculative>
-    static __m128d decay (__m128d raw, __m128d kept, double coefficient)
+    static __m128d decay (__m128d raw, __m128d kept, __m128d coefficient)
     {
-        const __m128d c = _mm_set_sd (coefficient);
-        return Speculative ? _mm_and_pd (_mm_mul_sd (c, raw), kept) : _mm_mul_sd (c, _mm_and_pd (raw, kept));
+        return Speculative ? _mm_and_pd (_mm_mul_sd (coefficient, raw), kept) : _mm_mul_sd (coefficient, _mm_and_pd (raw, kept));
     }
 
     template <bool Speculative>
-    void step (const ChainConstants& k, double r, double attack, double attackRest)
+    void step (const Decay& d, double r, bool slow)
     {
         const __m128d reduction = _mm_set_sd (r);
-        const __m128d h = _mm_add_sd (_mm_mul_sd (_mm_set_sd (k.releaseRest), reduction), decay<Speculative> (heldRaw, heldKept, k.release));
+        const __m128d h = _mm_add_sd (_mm_mul_sd (d.releaseRest, reduction), decay<Speculative> (heldRaw, heldKept, d.release));
         // A rising reduction is taken at once, a falling one decays: r > h ? r : h.
         const __m128d newHeld = _mm_max_sd (reduction, h);
-        smoothedRaw = _mm_add_sd (_mm_mul_sd (_mm_set_sd (attackRest), newHeld), decay<Speculative> (smoothedRaw, smoothedKept, attack));
+        const __m128d attack = slow ? d.slowAttack : d.attack, attackRest = slow ? d.slowAttackRest : d.attackRest;
+        smoothedRaw = _mm_add_sd (_mm_mul_sd (attackRest, newHeld), decay<Speculative> (smoothedRaw, smoothedKept, attack));
         smoothedKept = keptScalar (smoothedRaw);
         heldRaw = newHeld;
         heldKept = keptScalar (newHeld);
@@ -671,34 +854,35 @@ struct CoreState
 struct LinkedReductions
 {
     double r0, r1;
+    bool slow = false; // the half-speed attack of a level rising through the knee's centre
 };
 
 template <bool MidSide>
-inline LinkedReductions shareReductions (const ChainConstants& k, double r0, double r1, double m)
+inline LinkedReductions shareReductions (const ChainConstants& k, double r0, double r1, double m, bool slow)
 {
     if constexpr (MidSide)
-        return { r0 * (1.0 - k.partialShare) + m * k.partialShare, r1 * (1.0 - k.partialShare) + m * k.partialShare };
+        return { r0 * (1.0 - k.partialShare) + m * k.partialShare, r1 * (1.0 - k.partialShare) + m * k.partialShare, slow };
     else
-        return { m, m };
+        return { m, m, slow };
 }
 
 // Curves, slow-attack rule and link for a stereo frame where a level may reach the knee.
 template <bool MidSide>
-LinkedReductions linkStereo (PreviousCurves& previous, const ChainConstants& k, v2d detector, int belowMask, bool& slow)
+LinkedReductions linkStereo (PreviousCurves& previous, const ChainConstants& k, v2d detector, int belowMask)
 {
     if (belowMask != 0)
     {
         // One channel below the knee: its reduction is exactly 0.
         const int c = belowMask == 1 ? 1 : 0;
         const Detection det = curveFor (k, detector[c]);
-        slow = det.inKneeCentre && det.curve >= previous.get (k, c);
+        const bool slow = det.inKneeCentre && det.curve >= previous.get (k, c);
         previous.pending[c] = PreviousCurves::none;
         previous.value[c] = det.curve;
         previous.pending[1 - c] = PreviousCurves::belowKnee;
         previous.detector[1 - c] = detector[1 - c];
         const double r0 = c == 0 ? det.reduction : 0.0;
         const double r1 = c == 1 ? det.reduction : 0.0;
-        return shareReductions<MidSide> (k, r0, r1, largerInSingle (r0, r1));
+        return shareReductions<MidSide> (k, r0, r1, largerInSingle (r0, r1), slow);
     }
 
     if constexpr (! MidSide)
@@ -712,25 +896,24 @@ LinkedReductions linkStereo (PreviousCurves& previous, const ChainConstants& k, 
             // detectors: an overflowed one reads 0 dB, as its level is flushed.)
             const int big = v0 > v1 ? 0 : 1;
             const Detection det = curveFor (k, detector[big]);
-            slow = false;
             previous.pending[big] = PreviousCurves::none;
             previous.value[big] = det.curve;
             previous.pending[1 - big] = PreviousCurves::aboveKnee;
             previous.detector[1 - big] = detector[1 - big];
             const double m = static_cast<double> (static_cast<float> (det.reduction));
-            return { m, m };
+            return { m, m, false };
         }
     }
 
     const Detection det0 = curveFor (k, detector[0]);
     const Detection det1 = curveFor (k, detector[1]);
     // Half-speed attack while a level rises through the centre of the knee.
-    slow = (det0.inKneeCentre && det0.curve >= previous.get (k, 0))
-        || (det1.inKneeCentre && det1.curve >= previous.get (k, 1));
+    const bool slow = (det0.inKneeCentre && det0.curve >= previous.get (k, 0))
+                   || (det1.inKneeCentre && det1.curve >= previous.get (k, 1));
     previous.pending[0] = previous.pending[1] = PreviousCurves::none;
     previous.value[0] = det0.curve;
     previous.value[1] = det1.curve;
-    return shareReductions<MidSide> (k, det0.reduction, det1.reduction, largerInSingle (det0.reduction, det1.reduction));
+    return shareReductions<MidSide> (k, det0.reduction, det1.reduction, largerInSingle (det0.reduction, det1.reduction), slow);
 }
 
 // The RMS windows moved on by one slice: each frame's detector samples enter the windows as
@@ -783,9 +966,26 @@ inline void windowSlice (CoreState& st, const v2d* d, v2d* delta, int n)
 template <bool Stereo, bool MidSide, bool SharedGain, bool PeakOnly, bool Speculative>
 void detectSlice (CoreState& st, const ChainConstants& k, const v2d* d, const v2d* delta, double* smoothed, int n)
 {
+    // Everything the loop reads is copied to locals: the compiler cannot keep fields of k or st
+    // in registers across the stores below.
     const __m128d belowKnee = _mm_set1_pd (k.belowKnee);
+    const Decay decay (k);
+    const v2d windowLength = splat (k.windowLength), rms = splat (k.rms), peakShare = splat (k.peakShare);
     v2d sums = st.sums;
     Ballistics channel0 = st.channel[0], channel1 = st.channel[1];
+    // Frames certainly below the knee in both channels only leave their detectors for the
+    // previous curves, written out when something reads them.
+    bool bothBelow = false;
+    v2d belowDetector {};
+    auto settlePrevious = [&] {
+        if (bothBelow)
+        {
+            st.previous.pending[0] = st.previous.pending[1] = PreviousCurves::belowKnee;
+            st.previous.detector[0] = belowDetector[0];
+            st.previous.detector[1] = belowDetector[1];
+            bothBelow = false;
+        }
+    };
 
     for (int i = 0; i < n; ++i)
     {
@@ -801,8 +1001,7 @@ void detectSlice (CoreState& st, const ChainConstants& k, const v2d* d, const v2
         }
         else
         {
-            const v2d blended = static_cast<v2d> (_mm_sqrt_pd (magnitude (sums) / splat (k.windowLength))) * splat (k.rms)
-                              + splat (k.peakShare) * magnitude (d[i]);
+            const v2d blended = static_cast<v2d> (_mm_sqrt_pd (magnitude (sums) / windowLength)) * rms + peakShare * magnitude (d[i]);
             detector = static_cast<v2d> (_mm_andnot_pd (_mm_cmpeq_pd (d[i], _mm_setzero_pd()), blended));
         }
         const int belowMask = _mm_movemask_pd (_mm_cmplt_pd (detector, belowKnee));
@@ -810,20 +1009,19 @@ void detectSlice (CoreState& st, const ChainConstants& k, const v2d* d, const v2
         if constexpr (Stereo)
         {
             LinkedReductions linked { 0.0, 0.0 };
-            bool slow = false;
             if (belowMask == 3)
             {
                 // Both certainly below the knee: no reduction, curves pending.
-                st.previous.pending[0] = st.previous.pending[1] = PreviousCurves::belowKnee;
-                st.previous.detector[0] = detector[0];
-                st.previous.detector[1] = detector[1];
+                bothBelow = true;
+                belowDetector = detector;
             }
             else
-                linked = linkStereo<MidSide> (st.previous, k, detector, belowMask, slow);
+            {
+                settlePrevious();
+                linked = linkStereo<MidSide> (st.previous, k, detector, belowMask);
+            }
 
-            const double a = slow ? k.slowAttack : k.attack;
-            const double aRest = slow ? k.slowAttackRest : k.attackRest;
-            channel0.step<Speculative> (k, linked.r0, a, aRest);
+            channel0.step<Speculative> (decay, linked.r0, linked.slow);
             if constexpr (SharedGain)
             {
                 channel1 = channel0;
@@ -831,7 +1029,7 @@ void detectSlice (CoreState& st, const ChainConstants& k, const v2d* d, const v2
             }
             else
             {
-                channel1.step<Speculative> (k, linked.r1, a, aRest);
+                channel1.step<Speculative> (decay, linked.r1, linked.slow);
                 smoothed[2 * i] = channel0.smoothed();
                 smoothed[2 * i + 1] = channel1.smoothed();
             }
@@ -852,10 +1050,11 @@ void detectSlice (CoreState& st, const ChainConstants& k, const v2d* d, const v2
                 st.previous.pending[0] = PreviousCurves::none;
                 st.previous.value[0] = det.curve;
             }
-            channel0.step<Speculative> (k, det.reduction, slow ? k.slowAttack : k.attack, slow ? k.slowAttackRest : k.attackRest);
+            channel0.step<Speculative> (decay, det.reduction, slow);
             smoothed[i] = channel0.smoothed();
         }
     }
+    settlePrevious();
     st.sums = sums;
     st.channel[0] = channel0;
     st.channel[1] = channel1;
@@ -969,7 +1168,11 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, do
             drainPending (e, carried);
     }
 
+#ifdef __AVX512F__
+    WideFilters stereoFilters;
+#else
     StereoFilters stereoFilters;
+#endif
     SectionPair monoHighPass[2];
     if constexpr (Stereo)
         stereoFilters.load (e);

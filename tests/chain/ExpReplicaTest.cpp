@@ -56,7 +56,8 @@ std::vector<double> sampleReductions (int count)
 
 const char* isaName (ChainKernelIsa isa)
 {
-    return isa == ChainKernelIsa::avx2 ? "AVX2" : isa == ChainKernelIsa::avx ? "AVX" : "SSE2";
+    const char* names[] = { "SSE2", "AVX", "AVX2", "AVX-512" };
+    return names[static_cast<int> (isa)];
 }
 } // namespace
 
@@ -102,7 +103,7 @@ TEST (ExpReplicaGains, EveryBuildAndPathGivesLibmsBits)
     {
         if (! setChainExpPath (path))
             continue; // not what this libm computes
-        for (auto isa : { ChainKernelIsa::sse2, ChainKernelIsa::avx, ChainKernelIsa::avx2 })
+        for (auto isa : { ChainKernelIsa::sse2, ChainKernelIsa::avx, ChainKernelIsa::avx2, ChainKernelIsa::avx512 })
         {
             if (! chainKernelIsaAvailable (isa))
                 continue;
