@@ -35,4 +35,3 @@ struct ChainConstants
 BRISCA_KERNEL_ENTRY (kernel_sse2)
 BRISCA_KERNEL_ENTRY (kernel_avx)
 BRISCA_KERNEL_ENTRY (kernel_avx2)
-BRISCA_KERNEL_ENTRY (kernel_avx512)

@@ -17,11 +17,6 @@ bool processorHas (ChainKernelIsa isa)
 {
     switch (isa)
     {
-        // Only where 512-bit arithmetic does not slow the core down for everyone else (the first
-        // AVX-512 processors lowered their clock for it; those without IFMA are them).
-        case ChainKernelIsa::avx512:
-            return processorHas (ChainKernelIsa::avx2) && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq")
-                && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx512ifma");
         case ChainKernelIsa::avx2: return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
         case ChainKernelIsa::avx:  return __builtin_cpu_supports ("avx");
         case ChainKernelIsa::sse2: return true;
@@ -31,7 +26,7 @@ bool processorHas (ChainKernelIsa isa)
 
 ChainKernelIsa widestIsa()
 {
-    for (auto isa : { ChainKernelIsa::avx512, ChainKernelIsa::avx2, ChainKernelIsa::avx })
+    for (auto isa : { ChainKernelIsa::avx2, ChainKernelIsa::avx })
         if (processorHas (isa))
             return isa;
     return ChainKernelIsa::sse2;
@@ -187,7 +182,6 @@ void processChain (CCompress& e, ChainMemo& memo, const ChainSettings& s, double
 
     switch (choice.isa)
     {
-        case ChainKernelIsa::avx512: return kernel_avx512::runChain (e, s, k, left, right, sideChain1, sideChain2, length, shared, peakOnly);
         case ChainKernelIsa::avx2: return kernel_avx2::runChain (e, s, k, left, right, sideChain1, sideChain2, length, shared, peakOnly);
         case ChainKernelIsa::avx:  return kernel_avx::runChain (e, s, k, left, right, sideChain1, sideChain2, length, shared, peakOnly);
         case ChainKernelIsa::sse2: return kernel_sse2::runChain (e, s, k, left, right, sideChain1, sideChain2, length, shared, peakOnly);
@@ -198,7 +192,6 @@ void widenSamples (const float* in, double* out, int length) noexcept
 {
     switch (choice.isa)
     {
-        case ChainKernelIsa::avx512: return kernel_avx512::widen (in, out, length);
         case ChainKernelIsa::avx2: return kernel_avx2::widen (in, out, length);
         case ChainKernelIsa::avx:  return kernel_avx::widen (in, out, length);
         case ChainKernelIsa::sse2: return kernel_sse2::widen (in, out, length);
@@ -209,7 +202,6 @@ void narrowSamples (const double* in, float* out, int length) noexcept
 {
     switch (choice.isa)
     {
-        case ChainKernelIsa::avx512: return kernel_avx512::narrow (in, out, length);
         case ChainKernelIsa::avx2: return kernel_avx2::narrow (in, out, length);
         case ChainKernelIsa::avx:  return kernel_avx::narrow (in, out, length);
         case ChainKernelIsa::sse2: return kernel_sse2::narrow (in, out, length);
@@ -221,7 +213,6 @@ void gainsOfReductions (ChainKernelIsa isa, ChainExpPath path, const double* smo
 {
     switch (isa)
     {
-        case ChainKernelIsa::avx512: return kernel_avx512::gainsOf (smoothedDb, gains, count, limitToUnity, path);
         case ChainKernelIsa::avx2: return kernel_avx2::gainsOf (smoothedDb, gains, count, limitToUnity, path);
         case ChainKernelIsa::avx:  return kernel_avx::gainsOf (smoothedDb, gains, count, limitToUnity, path);
         case ChainKernelIsa::sse2: return kernel_sse2::gainsOf (smoothedDb, gains, count, limitToUnity, path);

@@ -17,9 +17,9 @@ struct ChainSettings
     bool stereo = true, midSide = false, split = false, limit = false, useSideChain = false;
 };
 
-// The kernel is built for SSE2, AVX, AVX2 with FMA, and AVX-512; all give the same bits and the
-// widest one the processor has is used. Tests can force any of them.
-enum class ChainKernelIsa { sse2, avx, avx2, avx512 };
+// The kernel is built for SSE2, AVX and AVX2 with FMA; all give the same bits and the widest
+// one the processor has is used. Tests can force any of them.
+enum class ChainKernelIsa { sse2, avx, avx2 };
 ChainKernelIsa chainKernelIsa() noexcept;
 bool chainKernelIsaAvailable (ChainKernelIsa isa) noexcept;
 void setChainKernelIsa (ChainKernelIsa isa) noexcept;
@@ -45,6 +45,6 @@ void narrowSamples (const double* in, float* out, int length) noexcept;
 
 // The gain stage alone, for checking it against libm: gains[i] = exp (max (-160, -smoothedDb[i])
 // / 20 ln 10), at most 1 when asked, in the given build and exp path (the fused replica exists
-// only in the AVX2 and AVX-512 builds; elsewhere that path takes libm).
+// only in the AVX2 build; elsewhere that path takes libm).
 void gainsOfReductions (ChainKernelIsa isa, ChainExpPath path, const double* smoothedDb, double* gains, int count,
                         bool limitToUnity) noexcept;

@@ -56,7 +56,7 @@ std::vector<double> sampleReductions (int count)
 
 const char* isaName (ChainKernelIsa isa)
 {
-    const char* names[] = { "SSE2", "AVX", "AVX2", "AVX-512" };
+    const char* names[] = { "SSE2", "AVX", "AVX2" };
     return names[static_cast<int> (isa)];
 }
 } // namespace
@@ -103,7 +103,7 @@ TEST (ExpReplicaGains, EveryBuildAndPathGivesLibmsBits)
     {
         if (! setChainExpPath (path))
             continue; // not what this libm computes
-        for (auto isa : { ChainKernelIsa::sse2, ChainKernelIsa::avx, ChainKernelIsa::avx2, ChainKernelIsa::avx512 })
+        for (auto isa : { ChainKernelIsa::sse2, ChainKernelIsa::avx, ChainKernelIsa::avx2 })
         {
             if (! chainKernelIsaAvailable (isa))
                 continue;

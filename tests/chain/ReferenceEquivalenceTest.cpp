@@ -114,7 +114,7 @@ struct Variant
 
 std::string nameOf (const Variant& v)
 {
-    const char* names[] = { "Sse2", "Avx", "Avx2", "Avx512" };
+    const char* names[] = { "Sse2", "Avx", "Avx2" };
     return std::string (names[static_cast<int> (v.isa)])
          + (v.replica ? "ExpReplica" : "ExpLibm");
 }
@@ -252,8 +252,7 @@ TEST_P (ReferenceEquivalence, AbsurdSampleRatesMatchToo)
 INSTANTIATE_TEST_SUITE_P (InstructionSets, ReferenceEquivalence,
                           ::testing::Values (Variant { ChainKernelIsa::sse2, false }, Variant { ChainKernelIsa::sse2, true },
                                              Variant { ChainKernelIsa::avx, false }, Variant { ChainKernelIsa::avx, true },
-                                             Variant { ChainKernelIsa::avx2, false }, Variant { ChainKernelIsa::avx2, true },
-                                             Variant { ChainKernelIsa::avx512, false }, Variant { ChainKernelIsa::avx512, true }),
+                                             Variant { ChainKernelIsa::avx2, false }, Variant { ChainKernelIsa::avx2, true }),
                           variantName);
 
 // Which exp arithmetic this process's libm runs, for the run below to check it got the other one.
