@@ -27,8 +27,9 @@ struct ChainConstants
     void runChain (CCompress&, const ChainSettings&, const ChainConstants&, double* left, double* right, \
                    const double* sideChain1, const double* sideChain2, int length, bool sharedGain,     \
                    bool peakOnly) noexcept;                                                             \
-    void widen (const float* in, double* out, int length) noexcept;                                     \
-    void narrow (const double* in, float* out, int length) noexcept;                                    \
+    void runChain (CCompress&, const ChainSettings&, const ChainConstants&, float* left, float* right,   \
+                   const float* sideChain1, const float* sideChain2, int length, bool sharedGain,       \
+                   bool peakOnly) noexcept;                                                             \
     void gainsOf (const double* smoothedDb, double* gains, int count, bool limitToUnity,                \
                   ChainExpPath path) noexcept;                                                          \
     }

@@ -115,8 +115,11 @@ void designChannelFilters (CCompress& e, ChainMemo& memo, int channel, double sp
     setPair (2, design.highPass);
 }
 
-void processChain (CCompress& e, ChainMemo& memo, const ChainSettings& s, double* left, double* right,
-                   const double* sideChain1, const double* sideChain2, int length) noexcept
+namespace
+{
+template <typename Sample>
+void processSamples (CCompress& e, ChainMemo& memo, const ChainSettings& s, Sample* left, Sample* right,
+                     const Sample* sideChain1, const Sample* sideChain2, int length) noexcept
 {
     // What the block's first Compress call would do; the rest of the block sees the same.
     e.minGainDb = -160.0;
@@ -187,25 +190,18 @@ void processChain (CCompress& e, ChainMemo& memo, const ChainSettings& s, double
         case ChainKernelIsa::sse2: return kernel_sse2::runChain (e, s, k, left, right, sideChain1, sideChain2, length, shared, peakOnly);
     }
 }
+} // namespace
 
-void widenSamples (const float* in, double* out, int length) noexcept
+void processChain (CCompress& e, ChainMemo& memo, const ChainSettings& s, double* left, double* right,
+                   const double* sideChain1, const double* sideChain2, int length) noexcept
 {
-    switch (choice.isa)
-    {
-        case ChainKernelIsa::avx2: return kernel_avx2::widen (in, out, length);
-        case ChainKernelIsa::avx:  return kernel_avx::widen (in, out, length);
-        case ChainKernelIsa::sse2: return kernel_sse2::widen (in, out, length);
-    }
+    processSamples (e, memo, s, left, right, sideChain1, sideChain2, length);
 }
 
-void narrowSamples (const double* in, float* out, int length) noexcept
+void processChain (CCompress& e, ChainMemo& memo, const ChainSettings& s, float* left, float* right,
+                   const float* sideChain1, const float* sideChain2, int length) noexcept
 {
-    switch (choice.isa)
-    {
-        case ChainKernelIsa::avx2: return kernel_avx2::narrow (in, out, length);
-        case ChainKernelIsa::avx:  return kernel_avx::narrow (in, out, length);
-        case ChainKernelIsa::sse2: return kernel_sse2::narrow (in, out, length);
-    }
+    processSamples (e, memo, s, left, right, sideChain1, sideChain2, length);
 }
 
 void gainsOfReductions (ChainKernelIsa isa, ChainExpPath path, const double* smoothedDb, double* gains, int count,

@@ -35,13 +35,12 @@ bool setChainExpPath (ChainExpPath path) noexcept;
 void designChannelFilters (CCompress& engine, ChainMemo& memo, int channel, double splitHz, double sampleRate) noexcept;
 
 // Processes length > 0 frames in place. right may equal left (mono). The side-chain pointers
-// may alias left; every input of a frame is read before the frame is written.
+// may alias left; every input of a frame is read before the frame is written. Float samples
+// are processed as the doubles they widen to, and the results rounded back to float.
 void processChain (CCompress& engine, ChainMemo& memo, const ChainSettings& settings, double* left, double* right,
                    const double* sideChain1, const double* sideChain2, int length) noexcept;
-
-// The precision bridge's conversions, in the same instruction set as the kernel.
-void widenSamples (const float* in, double* out, int length) noexcept;
-void narrowSamples (const double* in, float* out, int length) noexcept;
+void processChain (CCompress& engine, ChainMemo& memo, const ChainSettings& settings, float* left, float* right,
+                   const float* sideChain1, const float* sideChain2, int length) noexcept;
 
 // The gain stage alone, for checking it against libm: gains[i] = exp (max (-160, -smoothedDb[i])
 // / 20 ln 10), at most 1 when asked, in the given build and exp path (the fused replica exists

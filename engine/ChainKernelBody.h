@@ -66,6 +66,25 @@ inline v4d load4 (const void* p)
 
 inline void store4 (void* p, v4d v) { std::memcpy (p, &v, sizeof v); }
 
+// The host's samples, float or double, as doubles: widening is exact, and narrowing rounds as a
+// conversion of each value does.
+inline v4d loadSamples (const double* p) { return load4 (p); }
+
+inline v4d loadSamples (const float* p)
+{
+    v4f f;
+    std::memcpy (&f, p, sizeof f);
+    return __builtin_convertvector (f, v4d);
+}
+
+inline void storeSamples (double* p, v4d v) { store4 (p, v); }
+
+inline void storeSamples (float* p, v4d v)
+{
+    const v4f f = __builtin_convertvector (v, v4f);
+    std::memcpy (p, &f, sizeof f);
+}
+
 inline v4d join (v2d lo, v2d hi) { return __builtin_shufflevector (lo, hi, 0, 1, 2, 3); }
 inline v2d low (v4d x) { return __builtin_shufflevector (x, x, 0, 1); }
 inline v2d high (v4d x) { return __builtin_shufflevector (x, x, 2, 3); }
@@ -393,13 +412,13 @@ inline void drainPending (CCompress& e, PendingHighPass& pending)
 }
 
 // Input cleaning and mid/side for one slice; c is also the dry signal for the wet/dry mix.
-template <bool MidSide>
-void inputSlice (const double* left, const double* right, v2d* c, int n)
+template <bool MidSide, typename Sample>
+void inputSlice (const Sample* left, const Sample* right, v2d* c, int n)
 {
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
-        v4d l = clean4 (load4 (left + i)), r = clean4 (load4 (right + i));
+        v4d l = clean4 (loadSamples (left + i)), r = clean4 (loadSamples (right + i));
         if constexpr (MidSide)
         {
             const v4d mid = (r + l) * splat4 (0.5), side = (r - l) * splat4 (0.5);
@@ -411,7 +430,7 @@ void inputSlice (const double* left, const double* right, v2d* c, int n)
     }
     for (; i < n; ++i)
     {
-        v2d x = cleanInput2 (v2d { left[i], right[i] });
+        v2d x = cleanInput2 (v2d { static_cast<double> (left[i]), static_cast<double> (right[i]) });
         if constexpr (MidSide)
             x = (splat (x[1]) + negateHigh (splat (x[0]))) * splat (0.5); // (c0 + c1)/2, (c1 - c0)/2
         c[i] = x;
@@ -931,9 +950,9 @@ inline v4d mixPair (const ChainSettings& s, const v2d* dry, const v2d* w, const 
 
 // The processed frames of one slice, written to the host's channels, through the limiter
 // when it is on.
-template <bool Stereo, bool MidSide, bool Split, bool Limit, bool SharedGain>
+template <bool Stereo, bool MidSide, bool Split, bool Limit, bool SharedGain, typename Sample>
 void outputSlice (CoreState& st, const ChainSettings& s, const v2d* dry, const v2d* w, const v2d* bypass,
-                  const double* gains, v2d* mixed, double* left, double* right, int n)
+                  const double* gains, v2d* mixed, Sample* left, Sample* right, int n)
 {
     // One frame past the slice may be mixed and is never used.
     int i = 0;
@@ -948,9 +967,9 @@ void outputSlice (CoreState& st, const ChainSettings& s, const v2d* dry, const v
         }
         else
         {
-            store4 (left + i, __builtin_shufflevector (y01, y23, 0, 2, 4, 6));
+            storeSamples (left + i, __builtin_shufflevector (y01, y23, 0, 2, 4, 6));
             if constexpr (Stereo)
-                store4 (right + i, __builtin_shufflevector (y01, y23, 1, 3, 5, 7));
+                storeSamples (right + i, __builtin_shufflevector (y01, y23, 1, 3, 5, 7));
         }
     }
     for (; i < n; i += 2)
@@ -961,9 +980,9 @@ void outputSlice (CoreState& st, const ChainSettings& s, const v2d* dry, const v
         else
             for (int j = i; j < n && j < i + 2; ++j)
             {
-                left[j] = y[2 * (j - i)];
+                left[j] = static_cast<Sample> (y[2 * (j - i)]);
                 if constexpr (Stereo)
-                    right[j] = y[2 * (j - i) + 1];
+                    right[j] = static_cast<Sample> (y[2 * (j - i) + 1]);
             }
     }
 
@@ -975,18 +994,18 @@ void outputSlice (CoreState& st, const ChainSettings& s, const v2d* dry, const v
             if constexpr (Stereo)
             {
                 r0 = largerInSingle (r0, st.limiter.reduction (u[1]));
-                left[j] = st.limiter.apply (0, u[0], r0);
-                right[j] = st.limiter.apply (1, u[1], r0);
+                left[j] = static_cast<Sample> (st.limiter.apply (0, u[0], r0));
+                right[j] = static_cast<Sample> (st.limiter.apply (1, u[1], r0));
             }
             else
-                left[j] = st.limiter.apply (0, u[0], r0);
+                left[j] = static_cast<Sample> (st.limiter.apply (0, u[0], r0));
         }
 }
 
 //==============================================================================
-template <bool Stereo, bool MidSide, bool Split, bool Limit, bool SharedGain, bool PeakOnly>
-void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, double* left, double* right,
-               const double* sideChain1, const double* sideChain2, int length) noexcept
+template <typename Sample, bool Stereo, bool MidSide, bool Split, bool Limit, bool SharedGain, bool PeakOnly>
+void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, Sample* left, Sample* right,
+               const Sample* sideChain1, const Sample* sideChain2, int length) noexcept
 {
     // High-pass frames an earlier block left pending go first: beside this block's low-pass
     // while the split stays off and their coefficients are this block's, else alone, now.
@@ -1056,7 +1075,7 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, do
 
         if (s.useSideChain)
             for (int i = 0; i < n; ++i)
-                detectorIn[i] = cleanInput2 (v2d { sideChain1[start + i], sideChain2[start + i] });
+                detectorIn[i] = cleanInput2 (v2d { static_cast<double> (sideChain1[start + i]), static_cast<double> (sideChain2[start + i]) });
         else
         {
             const v2d inputGain = Stereo ? splat (s.inputGain) : v2d { s.inputGain, 1.0 };
@@ -1134,65 +1153,56 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, do
 }
 
 //==============================================================================
-using BlockFunction = void (*) (CCompress&, const ChainSettings&, const ChainConstants&, double*, double*,
-                                const double*, const double*, int) noexcept;
+template <typename Sample>
+using BlockFunction = void (*) (CCompress&, const ChainSettings&, const ChainConstants&, Sample*, Sample*,
+                                const Sample*, const Sample*, int) noexcept;
 
-template <bool Stereo, bool MidSide, bool Split, bool Limit>
-BlockFunction pickDetector (bool shared, bool peakOnly)
+template <typename Sample, bool Stereo, bool MidSide, bool Split, bool Limit>
+BlockFunction<Sample> pickDetector (bool shared, bool peakOnly)
 {
     if constexpr (Stereo && ! MidSide)
     {
         if (shared)
-            return peakOnly ? &runBlock<Stereo, MidSide, Split, Limit, true, true> : &runBlock<Stereo, MidSide, Split, Limit, true, false>;
+            return peakOnly ? &runBlock<Sample, Stereo, MidSide, Split, Limit, true, true>
+                            : &runBlock<Sample, Stereo, MidSide, Split, Limit, true, false>;
     }
-    return peakOnly ? &runBlock<Stereo, MidSide, Split, Limit, false, true> : &runBlock<Stereo, MidSide, Split, Limit, false, false>;
+    return peakOnly ? &runBlock<Sample, Stereo, MidSide, Split, Limit, false, true>
+                    : &runBlock<Sample, Stereo, MidSide, Split, Limit, false, false>;
 }
 
-template <bool Stereo, bool MidSide>
-BlockFunction pickStages (bool split, bool limit, bool shared, bool peakOnly)
+template <typename Sample, bool Stereo, bool MidSide>
+BlockFunction<Sample> pickStages (bool split, bool limit, bool shared, bool peakOnly)
 {
     if (split)
-        return limit ? pickDetector<Stereo, MidSide, true, true> (shared, peakOnly) : pickDetector<Stereo, MidSide, true, false> (shared, peakOnly);
-    return limit ? pickDetector<Stereo, MidSide, false, true> (shared, peakOnly) : pickDetector<Stereo, MidSide, false, false> (shared, peakOnly);
+        return limit ? pickDetector<Sample, Stereo, MidSide, true, true> (shared, peakOnly)
+                     : pickDetector<Sample, Stereo, MidSide, true, false> (shared, peakOnly);
+    return limit ? pickDetector<Sample, Stereo, MidSide, false, true> (shared, peakOnly)
+                 : pickDetector<Sample, Stereo, MidSide, false, false> (shared, peakOnly);
+}
+
+template <typename Sample>
+void runChainOn (CCompress& e, const ChainSettings& s, const ChainConstants& k, Sample* left, Sample* right,
+                 const Sample* sideChain1, const Sample* sideChain2, int length, bool sharedGain, bool peakOnly) noexcept
+{
+    BlockFunction<Sample> run;
+    if (! s.stereo)
+        run = pickStages<Sample, false, false> (s.split, s.limit, false, peakOnly);
+    else if (s.midSide)
+        run = pickStages<Sample, true, true> (s.split, s.limit, false, peakOnly);
+    else
+        run = pickStages<Sample, true, false> (s.split, s.limit, sharedGain, peakOnly);
+    run (e, s, k, left, right, sideChain1, sideChain2, length);
 }
 
 void runChain (CCompress& e, const ChainSettings& s, const ChainConstants& k, double* left, double* right,
                const double* sideChain1, const double* sideChain2, int length, bool sharedGain, bool peakOnly) noexcept
 {
-    BlockFunction run;
-    if (! s.stereo)
-        run = pickStages<false, false> (s.split, s.limit, false, peakOnly);
-    else if (s.midSide)
-        run = pickStages<true, true> (s.split, s.limit, false, peakOnly);
-    else
-        run = pickStages<true, false> (s.split, s.limit, sharedGain, peakOnly);
-    run (e, s, k, left, right, sideChain1, sideChain2, length);
+    runChainOn (e, s, k, left, right, sideChain1, sideChain2, length, sharedGain, peakOnly);
 }
 
-//==============================================================================
-// The precision bridge's conversions (exact to double; to float with the current rounding).
-void widen (const float* in, double* out, int length) noexcept
+void runChain (CCompress& e, const ChainSettings& s, const ChainConstants& k, float* left, float* right,
+               const float* sideChain1, const float* sideChain2, int length, bool sharedGain, bool peakOnly) noexcept
 {
-    int i = 0;
-    for (; i + 4 <= length; i += 4)
-    {
-        v4f f;
-        std::memcpy (&f, in + i, sizeof f);
-        store4 (out + i, __builtin_convertvector (f, v4d));
-    }
-    for (; i < length; ++i)
-        out[i] = static_cast<double> (in[i]);
-}
-
-void narrow (const double* in, float* out, int length) noexcept
-{
-    int i = 0;
-    for (; i + 4 <= length; i += 4)
-    {
-        const v4f f = __builtin_convertvector (load4 (in + i), v4f);
-        std::memcpy (out + i, &f, sizeof f);
-    }
-    for (; i < length; ++i)
-        out[i] = static_cast<float> (in[i]);
+    runChainOn (e, s, k, left, right, sideChain1, sideChain2, length, sharedGain, peakOnly);
 }
 } // namespace BRISCA_KERNEL_NS

@@ -66,9 +66,11 @@ private:
     void createParameters();
     std::array<juce::RangedAudioParameter*, 16> parametersInStateOrder() const;
 
-    // The precision bridge reuses one double buffer sized in prepareToPlay, so the audio
-    // thread never allocates; larger host blocks are processed in slices of that size.
-    juce::AudioBuffer<double> bridgeBuffer;
+    // The signal chain on the host's buffer. Float samples are processed as the doubles they
+    // widen to and rounded back to float as they are written: the values of the precision
+    // bridge, without its two copies of the block.
+    template <typename Sample>
+    void runChain (juce::AudioBuffer<Sample>& buffer);
 
     // What the block set-up computed from the last settings, reused while they stay the same.
     ChainMemo chainMemo;

@@ -30,6 +30,12 @@ double thresholdDbOf (float v) noexcept
 
 void BriscaAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
 {
+    runChain (buffer);
+}
+
+template <typename Sample>
+void BriscaAudioProcessor::runChain (juce::AudioBuffer<Sample>& buffer)
+{
     CCompress& e = *compressor;
     if (! e.isPrepared())
         return; // never prepared: there is no detector window yet, so pass the audio through
@@ -43,8 +49,8 @@ void BriscaAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce
 
     ChainSettings s;
     s.stereo = getTotalNumOutputChannels() >= 2 && main.getNumChannels() >= 2;
-    double* const left = main.getNumChannels() > 0 ? main.getWritePointer (0) : nullptr;
-    double* const right = s.stereo ? main.getWritePointer (1) : left;
+    Sample* const left = main.getNumChannels() > 0 ? main.getWritePointer (0) : nullptr;
+    Sample* const right = s.stereo ? main.getWritePointer (1) : left;
 
     if (! dbEnable->get())
         return;
@@ -59,8 +65,8 @@ void BriscaAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce
     s.split = dbHPEnable->get();
     s.limit = dbLimit->get();
 
-    const double* sideChain1 = left;
-    const double* sideChain2 = left;
+    const Sample* sideChain1 = left;
+    const Sample* sideChain2 = left;
     if (side.getNumChannels() > 0)
     {
         sideChain1 = side.getReadPointer (0);
@@ -101,3 +107,6 @@ void BriscaAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce
 
     gainReductionDb.store (e.meterReductionDb, std::memory_order_relaxed);
 }
+
+template void BriscaAudioProcessor::runChain (juce::AudioBuffer<float>&);
+template void BriscaAudioProcessor::runChain (juce::AudioBuffer<double>&);

@@ -14,8 +14,8 @@
 
 // The plug-in's chain against the literal reference, over random settings and signals, on
 // every mode, in every build of the kernel the processor can run, with the gains' exp taken
-// from libm and from its replica. Identical bits are required: the arithmetic is part of the
-// design.
+// from libm and from its replica, for hosts calling in double and in single precision.
+// Identical bits are required: the arithmetic is part of the design.
 namespace
 {
 struct Mode
@@ -164,6 +164,34 @@ enum class Settings
     held           // drawn once, then one of them moved every few blocks, as a host does
 };
 
+// The plug-in's output for a block, processed as the host gives it: in double precision, or in
+// single precision as hosts call it, which the literal chain processes as the doubles the
+// floats widen to, its results rounded back to float.
+struct HostBlock
+{
+    juce::AudioBuffer<double> samples; // in float precision: the floats' values
+    bool inFloat;
+
+    void processFast (BriscaAudioProcessor& p, juce::MidiBuffer& midi)
+    {
+        if (! inFloat)
+            return p.processBlock (samples, midi);
+        juce::AudioBuffer<float> f;
+        f.makeCopyOf (samples);
+        p.processBlock (f, midi);
+        samples.makeCopyOf (f);
+    }
+
+    void processLiteral (BriscaAudioProcessor& p)
+    {
+        referenceProcessBlock (p, samples);
+        if (inFloat)
+            for (int ch = 0; ch < samples.getNumChannels(); ++ch)
+                for (int i = 0; i < samples.getNumSamples(); ++i)
+                    samples.setSample (ch, i, static_cast<double> (static_cast<float> (samples.getSample (ch, i))));
+    }
+};
+
 // Blocks of random settings and signals through both chains, every output bit compared.
 void compareChains (const Mode& mode, double rate, int blocks, std::mt19937& rng, int trial, Settings how = Settings::newEveryBlock)
 {
@@ -194,13 +222,18 @@ void compareChains (const Mode& mode, double rate, int blocks, std::mt19937& rng
             fast.prepareToPlay (rate, maxBlock);
             reference.prepareToPlay (rate, maxBlock);
         }
-        auto a = makeSignal (channels, length, rng);
-        juce::AudioBuffer<double> b (a);
-        fast.processBlock (a, midi);
-        referenceProcessBlock (reference, b);
+        const bool inFloat = trial % 2 == 1;
+        HostBlock a { makeSignal (channels, length, rng), inFloat };
+        if (inFloat)
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < length; ++i)
+                    a.samples.setSample (ch, i, static_cast<double> (static_cast<float> (a.samples.getSample (ch, i))));
+        HostBlock b = a;
+        a.processFast (fast, midi);
+        b.processLiteral (reference);
         for (int ch = 0; ch < channels; ++ch)
-            ASSERT_EQ (0, std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (double) * static_cast<size_t> (length)))
-                << "channel " << ch << " block " << block << " of " << length << " frames";
+            ASSERT_EQ (0, std::memcmp (a.samples.getReadPointer (ch), b.samples.getReadPointer (ch), sizeof (double) * static_cast<size_t> (length)))
+                << "channel " << ch << " block " << block << " of " << length << " frames" << (inFloat ? " in float" : "");
         ASSERT_EQ (0, std::memcmp (&fast.gainReductionDb, &reference.gainReductionDb, sizeof (double)));
         ASSERT_EQ (fast.dbSideChain->get(), reference.dbSideChain->get());
     }
