@@ -17,7 +17,7 @@ struct ChainConstants
     double limiterBelow; // output samples under this are certainly below the limiter's knee
     ChainExpPath expPath;
     double* rings[2];
-    PendingHighPass* pendingHighPass;
+    ChainMemo* memo;
 };
 
 // Entry points of the instruction-set variants of the kernel.

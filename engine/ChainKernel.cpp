@@ -79,7 +79,7 @@ bool setChainExpPath (ChainExpPath path) noexcept
     return true;
 }
 
-void designChannelFilters (CCompress& e, ChainMemo& memo, int channel, double splitHz, double fs) noexcept
+void designChannelFilters (CCompress& e, ChainMemo& memo, int channels, double splitHz, double fs) noexcept
 {
     const FilterDesign& design = memo.filters.get ({ e.crossoverHz, splitHz, fs }, [] (const FilterKey& key) {
         // Two identical second-order Butterworth sections (Q = 1/sqrt 2) in series make a
@@ -104,15 +104,17 @@ void designChannelFilters (CCompress& e, ChainMemo& memo, int channel, double sp
         return d;
     });
 
-    const int base = 8 * channel;
     auto setPair = [&] (int k, const SectionDesign& c) {
-        for (int s = base + k; s < base + k + 2; ++s)
+        for (int s = k; s < k + 2; ++s)
         {
             e.b0[s] = c.b0; e.b1[s] = c.b1; e.b2[s] = c.b2; e.a1[s] = c.a1; e.a2[s] = c.a2;
         }
     };
-    setPair (0, design.lowPass);
-    setPair (2, design.highPass);
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        setPair (8 * channel, design.lowPass);
+        setPair (8 * channel + 2, design.highPass);
+    }
 }
 
 namespace
@@ -181,7 +183,7 @@ void processSamples (CCompress& e, ChainMemo& memo, const ChainSettings& s, Samp
 
     k.rings[0] = e.rmsRing[0].get();
     k.rings[1] = e.rmsRing[1].get();
-    k.pendingHighPass = &memo.pendingHighPass;
+    k.memo = &memo;
 
     switch (choice.isa)
     {

@@ -31,8 +31,9 @@ enum class ChainExpPath { libm, separateRounding, fusedRounding };
 ChainExpPath chainExpPath() noexcept;
 bool setChainExpPath (ChainExpPath path) noexcept;
 
-// Writes the crossover low-pass and split high-pass sections of one channel (0 or 1).
-void designChannelFilters (CCompress& engine, ChainMemo& memo, int channel, double splitHz, double sampleRate) noexcept;
+// Writes the crossover low-pass and split high-pass sections of the first `channels` channels
+// (1 or 2).
+void designChannelFilters (CCompress& engine, ChainMemo& memo, int channels, double splitHz, double sampleRate) noexcept;
 
 // Processes length > 0 frames in place. right may equal left (mono). The side-chain pointers
 // may alias left; every input of a frame is read before the frame is written. Float samples

@@ -679,18 +679,29 @@ struct Limiter
 // its logarithm is taken only if the slow-attack rule asks for the curve.
 struct PreviousCurves
 {
-    enum Pending : int { none, belowKnee, aboveKnee };
     double value[2];
-    double detector[2];
-    Pending pending[2] = { none, none };
+    PendingCurve pending[2];
 
-    double get (const ChainConstants& k, int c)
+    void set (int c, double curve)
     {
-        if (pending[c] != none)
+        value[c] = curve;
+        pending[c].kind = PendingCurve::none;
+    }
+
+    void belowKnee (int c, double detector) { pending[c] = { PendingCurve::belowKnee, detector }; }
+
+    void aboveKnee (int c, double detector, const ChainConstants& k)
+    {
+        pending[c] = { PendingCurve::aboveKnee, detector, k.threshold, k.ratio };
+    }
+
+    double get (int c)
+    {
+        const PendingCurve& p = pending[c];
+        if (p.kind != PendingCurve::none)
         {
-            const double level = levelOf (detector[c]);
-            value[c] = pending[c] == belowKnee ? level : flushScalar (k.threshold + (level - k.threshold) / k.ratio);
-            pending[c] = none;
+            const double level = levelOf (p.detector);
+            set (c, p.kind == PendingCurve::belowKnee ? level : flushScalar (p.threshold + (level - p.threshold) / p.ratio));
         }
         return value[c];
     }
@@ -731,11 +742,9 @@ LinkedReductions linkStereo (PreviousCurves& previous, const ChainConstants& k, 
         // One channel below the knee: its reduction is exactly 0.
         const int c = belowMask == 1 ? 1 : 0;
         const Detection det = curveFor (k, detector[c]);
-        const bool slow = det.inKneeCentre && det.curve >= previous.get (k, c);
-        previous.pending[c] = PreviousCurves::none;
-        previous.value[c] = det.curve;
-        previous.pending[1 - c] = PreviousCurves::belowKnee;
-        previous.detector[1 - c] = detector[1 - c];
+        const bool slow = det.inKneeCentre && det.curve >= previous.get (c);
+        previous.set (c, det.curve);
+        previous.belowKnee (1 - c, detector[1 - c]);
         const double r0 = c == 0 ? det.reduction : 0.0;
         const double r1 = c == 1 ? det.reduction : 0.0;
         return shareReductions<MidSide> (k, r0, r1, largerInSingle (r0, r1), slow);
@@ -752,10 +761,8 @@ LinkedReductions linkStereo (PreviousCurves& previous, const ChainConstants& k, 
             // detectors: an overflowed one reads 0 dB, as its level is flushed.)
             const int big = v0 > v1 ? 0 : 1;
             const Detection det = curveFor (k, detector[big]);
-            previous.pending[big] = PreviousCurves::none;
-            previous.value[big] = det.curve;
-            previous.pending[1 - big] = PreviousCurves::aboveKnee;
-            previous.detector[1 - big] = detector[1 - big];
+            previous.set (big, det.curve);
+            previous.aboveKnee (1 - big, detector[1 - big], k);
             const double m = static_cast<double> (static_cast<float> (det.reduction));
             return { m, m, false };
         }
@@ -764,11 +771,10 @@ LinkedReductions linkStereo (PreviousCurves& previous, const ChainConstants& k, 
     const Detection det0 = curveFor (k, detector[0]);
     const Detection det1 = curveFor (k, detector[1]);
     // Half-speed attack while a level rises through the centre of the knee.
-    const bool slow = (det0.inKneeCentre && det0.curve >= previous.get (k, 0))
-                   || (det1.inKneeCentre && det1.curve >= previous.get (k, 1));
-    previous.pending[0] = previous.pending[1] = PreviousCurves::none;
-    previous.value[0] = det0.curve;
-    previous.value[1] = det1.curve;
+    const bool slow = (det0.inKneeCentre && det0.curve >= previous.get (0))
+                   || (det1.inKneeCentre && det1.curve >= previous.get (1));
+    previous.set (0, det0.curve);
+    previous.set (1, det1.curve);
     return shareReductions<MidSide> (k, det0.reduction, det1.reduction, largerInSingle (det0.reduction, det1.reduction), slow);
 }
 
@@ -836,9 +842,8 @@ void detectSlice (CoreState& st, const ChainConstants& k, const v2d* d, const v2
     auto settlePrevious = [&] {
         if (bothBelow)
         {
-            st.previous.pending[0] = st.previous.pending[1] = PreviousCurves::belowKnee;
-            st.previous.detector[0] = belowDetector[0];
-            st.previous.detector[1] = belowDetector[1];
+            st.previous.belowKnee (0, belowDetector[0]);
+            st.previous.belowKnee (1, belowDetector[1]);
             bothBelow = false;
         }
     };
@@ -896,15 +901,13 @@ void detectSlice (CoreState& st, const ChainConstants& k, const v2d* d, const v2
             bool slow = false;
             if (belowMask & 1)
             {
-                st.previous.pending[0] = PreviousCurves::belowKnee;
-                st.previous.detector[0] = detector[0];
+                st.previous.belowKnee (0, detector[0]);
             }
             else
             {
                 det = curveFor (k, detector[0]);
-                slow = det.inKneeCentre && det.curve >= st.previous.get (k, 0);
-                st.previous.pending[0] = PreviousCurves::none;
-                st.previous.value[0] = det.curve;
+                slow = det.inKneeCentre && det.curve >= st.previous.get (0);
+                st.previous.set (0, det.curve);
             }
             channel0.step<Speculative> (decay, det.reduction, slow);
             smoothed[i] = channel0.smoothed();
@@ -1009,7 +1012,7 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, Sa
 {
     // High-pass frames an earlier block left pending go first: beside this block's low-pass
     // while the split stays off and their coefficients are this block's, else alone, now.
-    PendingHighPass& carried = *k.pendingHighPass;
+    PendingHighPass& carried = k.memo->pendingHighPass;
     constexpr bool carry = Stereo && ! Split;
     int pending = 0;
     if (carried.count > 0)
@@ -1039,12 +1042,14 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, Sa
     {
         st.channel[c] = Ballistics::from (flushScalar (e.heldReductionDb[c]), flushScalar (e.smoothedReductionDb[c]));
         st.previous.value[c] = e.previousCurveDb[c];
+        st.previous.pending[c] = k.memo->pendingCurves[c];
         st.rings[c] = k.rings[c];
     }
-    st.limiter = { { flushScalar (e.limiterHeldDb[0]), flushScalar (e.limiterHeldDb[1]) },
-                   { flushScalar (e.limiterSmoothedDb[0]), flushScalar (e.limiterSmoothedDb[1]) },
-                   e.limiterAttackCoef, 1.0 - e.limiterAttackCoef, e.limiterReleaseCoef, 1.0 - e.limiterReleaseCoef,
-                   k.limiterBelow };
+    if constexpr (Limit)
+        st.limiter = { { flushScalar (e.limiterHeldDb[0]), flushScalar (e.limiterHeldDb[1]) },
+                       { flushScalar (e.limiterSmoothedDb[0]), flushScalar (e.limiterSmoothedDb[1]) },
+                       e.limiterAttackCoef, 1.0 - e.limiterAttackCoef, e.limiterReleaseCoef, 1.0 - e.limiterReleaseCoef,
+                       k.limiterBelow };
     st.sums = v2d { e.ringSum[0], e.ringSum[1] };
     st.outgoing = v2d { e.ringOutgoing[0], e.ringOutgoing[1] };
     st.index = e.ringIndex;
@@ -1120,17 +1125,24 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, Sa
     e.ringOutgoing[0] = st.outgoing[0];
     e.ringOutgoing[1] = st.outgoing[1];
 
+    // A curve value nothing needed yet stays pending for the next block.
+    auto keepCurve = [&] (int c) {
+        k.memo->pendingCurves[c] = st.previous.pending[c];
+        if (st.previous.pending[c].kind == PendingCurve::none)
+            e.previousCurveDb[c] = st.previous.value[c];
+    };
     e.heldReductionDb[0] = st.channel[0].held();
     e.smoothedReductionDb[0] = st.channel[0].smoothed();
-    e.previousCurveDb[0] = st.previous.get (k, 0);
+    keepCurve (0);
     if constexpr (Stereo)
     {
         e.heldReductionDb[1] = st.channel[1].held();
         e.smoothedReductionDb[1] = st.channel[1].smoothed();
-        e.previousCurveDb[1] = st.previous.get (k, 1);
+        keepCurve (1);
     }
     else
     {
+        k.memo->pendingCurves[1] = PendingCurve {};
         e.heldReductionDb[1] = e.smoothedReductionDb[1] = 0.0;
         // Channel 2's curve in mono is the unflushed knee formula, kept but never used.
         const double d = st.lastInput2;

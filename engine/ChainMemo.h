@@ -75,6 +75,17 @@ struct PendingHighPass
     SectionDesign design;
 };
 
+// A static-curve value of a block's last frame that nothing needed, left to be worked out (a
+// logarithm) only if the next block's slow-attack rule asks for it: the detector value and how
+// the curve follows from its level. Until then the engine holds an older curve value.
+struct PendingCurve
+{
+    enum Kind : int { none, belowKnee, aboveKnee };
+    Kind kind = none;
+    double detector = 0.0;
+    double threshold = 0.0, ratio = 1.0; // the block's settings, for aboveKnee
+};
+
 // Everything a processor's blocks remember from one block to the next.
 struct ChainMemo
 {
@@ -82,5 +93,13 @@ struct ChainMemo
     Remembered<FilterKey, FilterDesign> filters;
     Remembered<KneeKey, KneeBounds> kneeBounds;
     Remembered<SlowAttackKey, double> slowAttack;
-    PendingHighPass pendingHighPass; // cleared whenever the engine is reset
+    // Both cleared whenever the engine is reset.
+    PendingHighPass pendingHighPass;
+    PendingCurve pendingCurves[2];
+
+    void forgetPending() noexcept
+    {
+        pendingHighPass.count = 0;
+        pendingCurves[0] = pendingCurves[1] = PendingCurve {};
+    }
 };

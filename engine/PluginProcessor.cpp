@@ -26,7 +26,7 @@ const juce::String BriscaAudioProcessor::getName() const { return "Brisca"; }
 void BriscaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     compressor->Reset (sampleRate);
-    chainMemo.pendingHighPass.count = 0; // the sections' state they would have followed is gone
+    chainMemo.forgetPending(); // the state they would have followed is gone
     juce::ignoreUnused (maximumExpectedSamplesPerBlock); // the chain works in place, on any block size
 }
 

@@ -40,17 +40,20 @@ void BriscaAudioProcessor::runChain (juce::AudioBuffer<Sample>& buffer)
     if (! e.isPrepared())
         return; // never prepared: there is no detector window yet, so pass the audio through
 
-    auto main = getBusBuffer (buffer, true, 0);
-    auto side = getBusBuffer (buffer, true, 1);
+    // The main bus's channels come first in the buffer, the side chain's right after them.
+    const int mainChannels = getChannelCountOfBus (true, 0);
+    const int sideChannels = getChannelCountOfBus (true, 1);
+    Sample* const* const main = buffer.getArrayOfWritePointers();
+    Sample* const* const side = main + mainChannels;
     const int length = buffer.getNumSamples();
 
     for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
         buffer.clear (ch, 0, length);
 
     ChainSettings s;
-    s.stereo = getTotalNumOutputChannels() >= 2 && main.getNumChannels() >= 2;
-    Sample* const left = main.getNumChannels() > 0 ? main.getWritePointer (0) : nullptr;
-    Sample* const right = s.stereo ? main.getWritePointer (1) : left;
+    s.stereo = getTotalNumOutputChannels() >= 2 && mainChannels >= 2;
+    Sample* const left = mainChannels > 0 ? main[0] : nullptr;
+    Sample* const right = s.stereo ? main[1] : left;
 
     if (! dbEnable->get())
         return;
@@ -67,10 +70,10 @@ void BriscaAudioProcessor::runChain (juce::AudioBuffer<Sample>& buffer)
 
     const Sample* sideChain1 = left;
     const Sample* sideChain2 = left;
-    if (side.getNumChannels() > 0)
+    if (sideChannels > 0)
     {
-        sideChain1 = side.getReadPointer (0);
-        sideChain2 = side.getReadPointer (side.getNumChannels() > 1 ? 1 : 0);
+        sideChain1 = side[0];
+        sideChain2 = side[sideChannels > 1 ? 1 : 0];
         s.useSideChain = dbSideChain->get();
     }
     else if (dbSideChain->get())
@@ -79,9 +82,7 @@ void BriscaAudioProcessor::runChain (juce::AudioBuffer<Sample>& buffer)
         setAndNotify (*dbSideChain, 0.0f);
     }
 
-    designChannelFilters (e, chainMemo, 0, splitHz, s.sampleRate);
-    if (s.stereo)
-        designChannelFilters (e, chainMemo, 1, splitHz, s.sampleRate);
+    designChannelFilters (e, chainMemo, s.stereo ? 2 : 1, splitHz, s.sampleRate);
 
     if (left == nullptr || right == nullptr || sideChain1 == nullptr || sideChain2 == nullptr)
         return;

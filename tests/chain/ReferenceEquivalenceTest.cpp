@@ -268,6 +268,39 @@ TEST_P (ReferenceEquivalence, HeldSettingsMatchToo)
         }
 }
 
+// A block that ends below the knee leaves the curve of its last frame to be worked out later,
+// and preparing the processor again must forget it: the next block's first level, rising
+// through the centre of the knee, is compared with the reset curve (0 dB) for the half-speed
+// attack, not with that block's -40 dB.
+TEST_P (ReferenceEquivalence, PreparingAgainForgetsWhatTheLastBlockLeftPending)
+{
+    BriscaAudioProcessor fast, reference;
+    for (auto* p : { &fast, &reference })
+    {
+        configure (*p, modes[0], 48000.0);
+        for (auto [id, value] : { std::pair { "dbThreshold", 0.0909f }, std::pair { "dbKnee", 0.25f }, std::pair { "dbRatio", 0.18f },
+                                  std::pair { "dbAttack", 1.0f }, std::pair { "dbRelease", 0.5f } })
+            for (auto* param : p->getParameters())
+                if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (param); withId->paramID == id)
+                    param->setValue (value);
+    }
+    juce::MidiBuffer midi;
+    const double levelsDb[] = { -40.0, -20.5 }; // below the knee, then in its centre (threshold -20 dB, 12 dB knee)
+    for (const double levelDb : levelsDb)
+    {
+        HostBlock a { juce::AudioBuffer<double> (4, 256), false };
+        for (int ch = 0; ch < 4; ++ch)
+            juce::FloatVectorOperations::fill (a.samples.getWritePointer (ch), std::pow (10.0, levelDb / 20.0), 256);
+        HostBlock b = a;
+        a.processFast (fast, midi);
+        b.processLiteral (reference);
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ (0, std::memcmp (a.samples.getReadPointer (ch), b.samples.getReadPointer (ch), sizeof (double) * 256)) << levelDb << " dB";
+        fast.prepareToPlay (48000.0, maxBlock);
+        reference.prepareToPlay (48000.0, maxBlock);
+    }
+}
+
 // Rates no host should send still give the literal chain's bits: time constants that are NaN,
 // infinite or above 1, and filters designed from them.
 TEST_P (ReferenceEquivalence, AbsurdSampleRatesMatchToo)
