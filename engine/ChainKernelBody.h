@@ -330,8 +330,9 @@ void widthRange (const ChainSettings& s, const v2d* c, const v2d* l, v2d* w, v2d
 // wf and p hold filterLag frames before the slice's own: the split high-pass's input and output
 // for the frames it takes beside low-pass frame t are wf[t] and p[t] (the slice's frame
 // t - filterLag, or one left pending before the slice). On entry the last `pending` of those
-// leading frames hold input. With Drain the high-pass takes every frame of the slice; without,
-// its last frames are left pending in the leading slots, and their count is returned.
+// leading frames hold input. With Drain the high-pass takes every frame of the slice and its
+// output is kept; without, its last frames are left pending in the leading slots (their count
+// is returned), and its output is not kept: nothing hears it while the split is off.
 template <bool MidSide, bool Drain>
 int filterSlice (StereoFilters& bank, const ChainSettings& s, const v2d* c, v2d* l, v2d* w, v2d* wf, v2d* p, int n, int pending)
 {
@@ -350,26 +351,32 @@ int filterSlice (StereoFilters& bank, const ChainSettings& s, const v2d* c, v2d*
         l[t] = low (f.halfStep<true> (input (c[t], none)));
     widthRange<MidSide> (s, c, l, w, wf + filterLag, 0, lead);
 
-    // Both, group by group.
+    // Both, group by group. The high-pass output is kept only where the split is heard.
     for (int start = lead; start < n; start += filterGroup)
     {
         const int m = n - start < filterGroup ? n - start : filterGroup;
+        const v2d* const cs = c + start;
+        const v2d* const wfs = wf + start;
+        v2d* const ls = l + start;
+        v2d* const ps = p + start;
         if (m == filterGroup)
         {
 #pragma GCC unroll 4
             for (int k = 0; k < filterGroup; ++k)
             {
-                const v4d y = f.step (input (c[start + k], wf[start + k]));
-                l[start + k] = low (y);
-                p[start + k] = high (y);
+                const v4d y = f.step (input (cs[k], wfs[k]));
+                ls[k] = low (y);
+                if constexpr (Drain)
+                    ps[k] = high (y);
             }
         }
         else
             for (int k = 0; k < m; ++k)
             {
-                const v4d y = f.step (input (c[start + k], wf[start + k]));
-                l[start + k] = low (y);
-                p[start + k] = high (y);
+                const v4d y = f.step (input (cs[k], wfs[k]));
+                ls[k] = low (y);
+                if constexpr (Drain)
+                    ps[k] = high (y);
             }
         widthRange<MidSide> (s, c, l, w, wf + filterLag, start, start + m);
     }
