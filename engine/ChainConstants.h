@@ -3,17 +3,9 @@
 #include "ChainKernel.h"
 #include "EngineConstants.h"
 
-// Block constants of the compressor, computed once per block by the dispatcher.
-struct ChainConstants
+// Block constants, set up by the dispatcher.
+struct ChainConstants : CompressorConstants
 {
-    double threshold, kneeSpan, slope, ratio, windowLength, rms, peakShare;
-    double belowKnee;    // detector values under this are certainly below the knee
-    double aboveKnee;    // and over this certainly above it
-    bool mayDropSmaller; // full link with a real slope: the smaller of two levels above the knee cannot win
-    double attack, attackRest, slowAttack, slowAttackRest, release, releaseRest;
-    bool decayCoefficientsSane; // attack, slow attack and release finite and not negative
-    double partialShare;
-    bool limitGainToUnity;
     double limiterBelow; // output samples under this are certainly below the limiter's knee
     ChainExpPath expPath;
     double* rings[2];

@@ -146,36 +146,36 @@ void processSamples (CCompress& e, ChainMemo& memo, const ChainSettings& s, Samp
     }
 
     ChainConstants k {};
-    k.threshold = flushToZero (s.thresholdDb);
-    k.kneeSpan = s.kneeDb + 0.01;
-    k.slope = 1.0 / s.ratio - 1.0;
-    k.ratio = s.ratio;
-    k.windowLength = static_cast<double> (e.rmsWindowLength);
-    k.rms = s.rmsAmount;
-    k.peakShare = 1.0 - s.rmsAmount;
-    const KneeBounds& bounds = memo.kneeBounds.get ({ k.threshold, k.kneeSpan }, [] (const KneeKey& key) {
-        return KneeBounds { std::pow (10.0, (key.threshold - 0.5 * key.kneeSpan - boundaryMargin) / 20.0),
-                            std::pow (10.0, (key.threshold + 0.5 * key.kneeSpan + boundaryMargin) / 20.0) };
+    const CompressorKey key { s.thresholdDb, s.kneeDb, s.ratio, s.rmsAmount, s.attackMs, s.sampleRate, e.attackCoef, e.releaseCoef,
+                              static_cast<double> (e.rmsWindowLength), s.stereo ? (s.midSide ? 2.0 : 1.0) : 0.0 };
+    static_cast<CompressorConstants&> (k) = memo.compressor.get (key, [&] (const CompressorKey&) {
+        CompressorConstants c;
+        c.threshold = flushToZero (s.thresholdDb);
+        c.kneeSpan = s.kneeDb + 0.01;
+        c.slope = 1.0 / s.ratio - 1.0;
+        c.ratio = s.ratio;
+        c.windowLength = static_cast<double> (e.rmsWindowLength);
+        c.rms = s.rmsAmount;
+        c.peakShare = 1.0 - s.rmsAmount;
+        c.belowKnee = std::pow (10.0, (c.threshold - 0.5 * c.kneeSpan - boundaryMargin) / 20.0);
+        c.aboveKnee = std::pow (10.0, (c.threshold + 0.5 * c.kneeSpan + boundaryMargin) / 20.0);
+        c.mayDropSmaller = s.stereo && ! s.midSide && s.ratio >= 1.001 && std::isfinite (c.aboveKnee);
+        if (! (c.belowKnee > 0.0) || ! std::isfinite (c.belowKnee))
+            c.belowKnee = 0.0; // no sane threshold: take the exact path everywhere
+        c.attack = e.attackCoef;
+        c.attackRest = 1.0 - e.attackCoef;
+        c.slowAttack = std::exp (-1000.0 / ((s.attackMs + s.attackMs) * s.sampleRate));
+        c.slowAttackRest = 1.0 - c.slowAttack;
+        c.release = e.releaseCoef;
+        c.releaseRest = 1.0 - e.releaseCoef;
+        auto sane = [] (double v) { return v >= 0.0 && v <= DBL_MAX; };
+        c.decayCoefficientsSane = sane (c.attack) && sane (c.slowAttack) && sane (c.release);
+        c.partialShare = 0.5 * e.stereoLink;
+        c.limitGainToUnity = s.ratio >= 1.0;
+        return c;
     });
-    k.belowKnee = bounds.below;
-    k.aboveKnee = bounds.above;
-    k.mayDropSmaller = s.stereo && ! s.midSide && s.ratio >= 1.001 && std::isfinite (k.aboveKnee);
-    k.attack = e.attackCoef;
-    k.attackRest = 1.0 - e.attackCoef;
-    k.slowAttack = memo.slowAttack.get ({ s.attackMs, s.sampleRate }, [] (const SlowAttackKey& key) {
-        return std::exp (-1000.0 / ((key.attackMs + key.attackMs) * key.sampleRate));
-    });
-    k.slowAttackRest = 1.0 - k.slowAttack;
-    k.release = e.releaseCoef;
-    k.releaseRest = 1.0 - e.releaseCoef;
-    auto sane = [] (double c) { return c >= 0.0 && c <= DBL_MAX; };
-    k.decayCoefficientsSane = sane (k.attack) && sane (k.slowAttack) && sane (k.release);
-    k.partialShare = 0.5 * e.stereoLink;
-    k.limitGainToUnity = s.ratio >= 1.0;
     k.limiterBelow = limiterBelow;
     k.expPath = choice.exp;
-    if (! (k.belowKnee > 0.0) || ! std::isfinite (k.belowKnee))
-        k.belowKnee = 0.0; // no sane threshold: take the exact path everywhere
 
     const bool shared = sameBits (flushToZero (e.heldReductionDb[0]), flushToZero (e.heldReductionDb[1]))
                      && sameBits (flushToZero (e.smoothedReductionDb[0]), flushToZero (e.smoothedReductionDb[1]));

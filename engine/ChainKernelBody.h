@@ -137,6 +137,25 @@ inline v4d clean4 (v4d x)
     return asDouble (asBits (x) & ((m >= splat4 (DBL_MIN)) & (m < splat4 (100000.0))));
 }
 
+// a > b ? a : b and a < b ? a : b, lane by lane (b where either is NaN), as the ternaries give.
+inline v4d maximum (v4d a, v4d b)
+{
+#ifdef __AVX__
+    return static_cast<v4d> (_mm256_max_pd (static_cast<__m256d> (a), static_cast<__m256d> (b)));
+#else
+    return a > b ? a : b;
+#endif
+}
+
+inline v4d minimum (v4d a, v4d b)
+{
+#ifdef __AVX__
+    return static_cast<v4d> (_mm256_min_pd (static_cast<__m256d> (a), static_cast<__m256d> (b)));
+#else
+    return a < b ? a : b;
+#endif
+}
+
 inline bool allSet (v4l mask)
 {
 #ifdef __AVX__
@@ -298,11 +317,20 @@ struct StereoFilters
 
 // Width for frames from .. to (rounded up to a pair; one frame past the slice may be computed
 // and is never used). w goes to the compressor, wf (w flushed) to the split high-pass.
-template <bool MidSide>
-void widthRange (const ChainSettings& s, const v2d* c, const v2d* l, v2d* w, v2d* wf, int from, int to)
+struct WidthFactors
 {
-    const v4d share = splat4 (s.widthShare), rest = splat4 (1.0 - s.widthShare);
-    const v4d sideGain { 1.0, s.sideGain, 1.0, s.sideGain };
+    v4d share, rest, sideGain;
+
+    explicit WidthFactors (const ChainSettings& s)
+        : share (splat4 (s.widthShare)), rest (splat4 (1.0 - s.widthShare)), sideGain { 1.0, s.sideGain, 1.0, s.sideGain }
+    {
+    }
+};
+
+template <bool MidSide>
+void widthRange (const WidthFactors& factors, const v2d* c, const v2d* l, v2d* w, v2d* wf, int from, int to)
+{
+    const v4d share = factors.share, rest = factors.rest, sideGain = factors.sideGain;
     const v4l signOfLow { static_cast<long long> (0x8000000000000000ULL), 0, static_cast<long long> (0x8000000000000000ULL), 0 };
     for (int i = from; i < to; i += 2)
     {
@@ -337,6 +365,7 @@ template <bool MidSide, bool Drain>
 int filterSlice (StereoFilters& bank, const ChainSettings& s, const v2d* c, v2d* l, v2d* w, v2d* wf, v2d* p, int n, int pending)
 {
     StereoFilters f = bank; // in registers: the stores below could otherwise alias it
+    const WidthFactors factors (s);
     const v2d none {};
     // The cleaned input is normal or zero, but mid and side of two tiny normal samples can be
     // subnormal, and every section flushes its input.
@@ -349,7 +378,7 @@ int filterSlice (StereoFilters& bank, const ChainSettings& s, const v2d* c, v2d*
     const int lead = n < first ? n : first;
     for (int t = 0; t < lead; ++t)
         l[t] = low (f.halfStep<true> (input (c[t], none)));
-    widthRange<MidSide> (s, c, l, w, wf + filterLag, 0, lead);
+    widthRange<MidSide> (factors, c, l, w, wf + filterLag, 0, lead);
 
     // Both, group by group. The high-pass output is kept only where the split is heard.
     for (int start = lead; start < n; start += filterGroup)
@@ -378,7 +407,7 @@ int filterSlice (StereoFilters& bank, const ChainSettings& s, const v2d* c, v2d*
                 if constexpr (Drain)
                     ps[k] = high (y);
             }
-        widthRange<MidSide> (s, c, l, w, wf + filterLag, start, start + m);
+        widthRange<MidSide> (factors, c, l, w, wf + filterLag, start, start + m);
     }
 
     const int taken = n > first ? n : first; // the high-pass has taken wf[first .. taken)
@@ -530,10 +559,10 @@ void replicaGains (const double* smoothedDb, double* gains, int count, bool limi
     for (; i + 4 <= count; i += 4)
     {
         const v4d negated = -load4 (smoothedDb + i);
-        const v4d gainDb = splat4 (-160.0) > negated ? splat4 (-160.0) : negated;
+        const v4d gainDb = maximum (splat4 (-160.0), negated); // -160 > -s ? -160 : -s
         v4d g = expLanes<Fused> (gainDb / splat4 (20.0) * splat4 (ln10Single));
         if (limitToUnity)
-            g = g > splat4 (1.0) ? splat4 (1.0) : g;
+            g = minimum (splat4 (1.0), g); // 1 < g ? 1 : g
         store4 (gains + i, g);
     }
     for (; i < count; ++i)

@@ -47,19 +47,23 @@ struct FilterDesign
     SectionDesign lowPass, highPass;
 };
 
-struct KneeKey
+// The compressor's constants for a block, and everything they follow from (layout: 0 mono,
+// 1 stereo, 2 mid/side).
+struct CompressorKey
 {
-    double threshold, kneeSpan;
+    double thresholdDb, kneeDb, ratio, rmsAmount, attackMs, sampleRate, attackCoef, releaseCoef, windowLength, layout;
 };
 
-struct KneeBounds
+struct CompressorConstants
 {
-    double below, above;
-};
-
-struct SlowAttackKey
-{
-    double attackMs, sampleRate;
+    double threshold, kneeSpan, slope, ratio, windowLength, rms, peakShare;
+    double belowKnee;    // detector values under this are certainly below the knee
+    double aboveKnee;    // and over this certainly above it
+    bool mayDropSmaller; // full link with a real slope: the smaller of two levels above the knee cannot win
+    double attack, attackRest, slowAttack, slowAttackRest, release, releaseRest;
+    bool decayCoefficientsSane; // attack, slow attack and release finite and not negative
+    double partialShare;
+    bool limitGainToUnity;
 };
 
 // The split high-pass runs a few frames behind the crossover low-pass. While the split is off
@@ -91,8 +95,7 @@ struct ChainMemo
 {
     Remembered<float, double> inputGain, outputGain, thresholdDb;
     Remembered<FilterKey, FilterDesign> filters;
-    Remembered<KneeKey, KneeBounds> kneeBounds;
-    Remembered<SlowAttackKey, double> slowAttack;
+    Remembered<CompressorKey, CompressorConstants> compressor;
     // Both cleared whenever the engine is reset.
     PendingHighPass pendingHighPass;
     PendingCurve pendingCurves[2];
