@@ -23,10 +23,6 @@
 #include <immintrin.h>
 #include <initializer_list>
 
-// 32-byte vectors are only ever passed between inline functions of one build. (Not popped: the
-// templates are instantiated at the end of the file that includes this one.)
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace BRISCA_KERNEL_NS
 {
 inline double flushScalar (double x) noexcept
