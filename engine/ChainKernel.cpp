@@ -3,6 +3,7 @@
 #include "ChainConstants.h"
 #include "ExpReplica.h"
 #include "FlushToZero.h"
+#include "StaticCurve.h"
 
 #include <cfloat>
 #include <cmath>
@@ -79,6 +80,15 @@ bool setChainExpPath (ChainExpPath path) noexcept
     return true;
 }
 
+KneeBounds kneeBounds (double threshold, double kneeSpan) noexcept
+{
+    KneeBounds b { std::pow (10.0, (threshold - 0.5 * kneeSpan - boundaryMargin) / 20.0),
+                   std::pow (10.0, (threshold + 0.5 * kneeSpan + boundaryMargin) / 20.0) };
+    if (! (b.below > 0.0) || ! std::isfinite (b.below))
+        b.below = 0.0; // no sane threshold: take the exact path everywhere
+    return b;
+}
+
 void designChannelFilters (CCompress& e, ChainMemo& memo, int channels, double splitHz, double fs) noexcept
 {
     const FilterDesign& design = memo.filters.get ({ e.crossoverHz, splitHz, fs }, [] (const FilterKey& key) {
@@ -151,17 +161,16 @@ void processSamples (CCompress& e, ChainMemo& memo, const ChainSettings& s, Samp
     static_cast<CompressorConstants&> (k) = memo.compressor.get (key, [&] (const CompressorKey&) {
         CompressorConstants c;
         c.threshold = flushToZero (s.thresholdDb);
-        c.kneeSpan = s.kneeDb + 0.01;
-        c.slope = 1.0 / s.ratio - 1.0;
+        c.kneeSpan = staticCurve::kneeSpan (s.kneeDb);
+        c.slope = staticCurve::slope (s.ratio);
         c.ratio = s.ratio;
         c.windowLength = static_cast<double> (e.rmsWindowLength);
         c.rms = s.rmsAmount;
         c.peakShare = 1.0 - s.rmsAmount;
-        c.belowKnee = std::pow (10.0, (c.threshold - 0.5 * c.kneeSpan - boundaryMargin) / 20.0);
-        c.aboveKnee = std::pow (10.0, (c.threshold + 0.5 * c.kneeSpan + boundaryMargin) / 20.0);
-        c.mayDropSmaller = s.stereo && ! s.midSide && s.ratio >= 1.001 && std::isfinite (c.aboveKnee);
-        if (! (c.belowKnee > 0.0) || ! std::isfinite (c.belowKnee))
-            c.belowKnee = 0.0; // no sane threshold: take the exact path everywhere
+        const KneeBounds bounds = kneeBounds (c.threshold, c.kneeSpan);
+        c.belowKnee = bounds.below;
+        c.aboveKnee = bounds.above;
+        c.mayDropSmaller = s.stereo && ! s.midSide && s.ratio >= orderedFromRatio && std::isfinite (c.aboveKnee);
         c.attack = e.attackCoef;
         c.attackRest = 1.0 - e.attackCoef;
         c.slowAttack = std::exp (-1000.0 / ((s.attackMs + s.attackMs) * s.sampleRate));

@@ -31,6 +31,19 @@ enum class ChainExpPath { libm, separateRounding, fusedRounding };
 ChainExpPath chainExpPath() noexcept;
 bool setChainExpPath (ChainExpPath path) noexcept;
 
+// The detector values between which the kernel is sure where a level falls on the static curve
+// (StaticCurve.h): under `below` the level is below the knee and nothing is reduced, so its
+// logarithm need not be taken; over `above` it is above the knee, where for ratios from
+// orderedFromRatio up the reduction grows with the level, so of two fully linked levels clearly
+// apart only the larger needs its logarithm. The margin covers the rounding of log10 and of
+// what follows it.
+struct KneeBounds
+{
+    double below, above;
+};
+KneeBounds kneeBounds (double threshold, double kneeSpan) noexcept;
+constexpr double orderedFromRatio = 1.001;
+
 // Writes the crossover low-pass and split high-pass sections of the first `channels` channels
 // (1 or 2).
 void designChannelFilters (CCompress& engine, ChainMemo& memo, int channels, double splitHz, double sampleRate) noexcept;
