@@ -45,6 +45,7 @@ struct Ballistics
 {
     __m128d heldRaw, heldKept, smoothedRaw, smoothedKept; // lane 0
 
+    // From the engine's values, flushed on the way in.
     static Ballistics from (double held, double smoothed)
     {
         Ballistics b;

@@ -37,11 +37,8 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, Sa
             drainPending (e, carried);
     }
 
-    StereoFilters stereoFilters;
     SectionPair monoHighPass[2];
-    if constexpr (Stereo)
-        stereoFilters.load (e);
-    else
+    if constexpr (! Stereo)
     {
         monoHighPass[0].load (e, 2);
         monoHighPass[1].load (e, 3);
@@ -50,7 +47,7 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, Sa
     CoreState st;
     for (int c = 0; c < 2; ++c)
     {
-        st.channel[c] = Ballistics::from (flushScalar (e.heldReductionDb[c]), flushScalar (e.smoothedReductionDb[c]));
+        st.channel[c] = Ballistics::from (e.heldReductionDb[c], e.smoothedReductionDb[c]);
         st.previous.value[c] = e.previousCurveDb[c];
         st.previous.pending[c] = k.memo->pendingCurves[c];
         st.rings[c] = k.rings[c];
@@ -82,7 +79,7 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, Sa
         const v2d* w = dry;
         if constexpr (Stereo)
         {
-            pending = filterSlice<MidSide, ! carry> (stereoFilters, s, dry, lowPass, width, flushed, highPass, n, pending);
+            pending = filterSlice<MidSide, ! carry> (e, s, dry, lowPass, width, flushed, highPass, n, pending);
             w = width;
         }
         else
@@ -121,9 +118,7 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, Sa
         }
         carried.design = { e.b0[2], e.b1[2], e.b2[2], e.a1[2], e.a2[2] };
     }
-    if constexpr (Stereo)
-        stereoFilters.store (e);
-    else
+    if constexpr (! Stereo)
     {
         monoHighPass[0].store (e, 2);
         monoHighPass[1].store (e, 3);

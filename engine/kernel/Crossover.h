@@ -60,7 +60,8 @@ void widthRange (const WidthFactors& factors, const v2d* c, const v2d* l, v2d* w
     }
 }
 
-// Crossover, width and split for one stereo slice: l the low-pass, w the width stage's output.
+// Crossover, width and split for one stereo slice, on the engine's filter sections: l the
+// low-pass, w the width stage's output.
 // wf and p hold filterLag frames before the slice's own: the split high-pass's input and output
 // for the frames it takes beside low-pass frame t are wf[t] and p[t] (the slice's frame
 // t - filterLag, or one left pending before the slice). On entry the last `pending` of those
@@ -68,9 +69,11 @@ void widthRange (const WidthFactors& factors, const v2d* c, const v2d* l, v2d* w
 // output is kept; without, its last frames are left pending in the leading slots (their count
 // is returned), and its output is not kept: nothing hears it while the split is off.
 template <bool MidSide, bool Drain>
-int filterSlice (StereoFilters& bank, const ChainSettings& s, const v2d* c, v2d* l, v2d* w, v2d* wf, v2d* p, int n, int pending)
+int filterSlice (CCompress& e, const ChainSettings& s, const v2d* c, v2d* l, v2d* w, v2d* wf, v2d* p, int n, int pending)
 {
-    StereoFilters f = bank; // in registers: the stores below could otherwise alias it
+    // The bank's state is the engine's between slices, and in registers within one.
+    StereoFilters f;
+    f.load (e);
     const WidthFactors factors (s);
     const v2d none {};
     // The cleaned input is normal or zero, but mid and side of two tiny normal samples can be
@@ -127,7 +130,7 @@ int filterSlice (StereoFilters& bank, const ChainSettings& s, const v2d* c, v2d*
         left = end - taken;
         std::memmove (wf + filterLag - left, wf + taken, sizeof (v2d) * static_cast<size_t> (left));
     }
-    bank = f;
+    f.store (e);
     return left;
 }
 
