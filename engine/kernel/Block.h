@@ -86,15 +86,16 @@ void runBlock (CCompress& e, const ChainSettings& s, const ChainConstants& k, Sa
             runCascade<false> (monoHighPass[0], monoHighPass[1], dry, bypass, n);
 
         if (s.useSideChain)
+        {
             for (int i = 0; i < n; ++i)
                 detectorIn[i] = cleanInput2 (v2d { static_cast<double> (sideChain1[start + i]), static_cast<double> (sideChain2[start + i]) });
+            windowSlice (st, GivenDetector { detectorIn }, detectorIn, delta, n);
+        }
         else
         {
             const v2d inputGain = Stereo ? splat (s.inputGain) : v2d { s.inputGain, 1.0 };
-            for (int i = 0; i < n; ++i)
-                detectorIn[i] = (Split ? w[i] - bypass[i] : w[i]) * inputGain;
+            windowSlice (st, ScaledDetector<Split> { w, bypass, inputGain }, detectorIn, delta, n);
         }
-        windowSlice (st, detectorIn, delta, n);
         if (k.decayCoefficientsSane)
             detectSlice<Stereo, MidSide, SharedGain, PeakOnly, true> (st, k, detectorIn, delta, smoothed, n);
         else

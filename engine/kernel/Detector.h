@@ -24,12 +24,43 @@ struct CoreState
     double lastSum2 = 0.0, lastInput2 = 0.0;
 };
 
-// The RMS windows moved on by one slice: each frame's detector samples enter the windows as
-// their positive half-wave g, and delta is what the frame adds to the running sums
-// (g^2 - outgoing^2, added to the sums in the serial loop below, in the literal order).
+// Where a slice's detector samples come from: the chain's own signal w (less the split band
+// when the split is on) times the input gain, worked out as the windows take them, or the side
+// chain's samples, already in the detector buffer.
+template <bool Split>
+struct ScaledDetector
+{
+    static constexpr bool computed = true;
+    const v2d* w;
+    const v2d* bypass;
+    v2d gain;
+
+    v2d at (int i) const { return (Split ? w[i] - bypass[i] : w[i]) * gain; }
+    v4d pairAt (int i) const
+    {
+        const v4d source = Split ? load4 (w + i) - load4 (bypass + i) : load4 (w + i);
+        return source * join (gain, gain);
+    }
+};
+
+struct GivenDetector
+{
+    static constexpr bool computed = false;
+    const v2d* d;
+
+    v2d at (int i) const { return d[i]; }
+    v4d pairAt (int i) const { return load4 (d + i); }
+};
+
+// The RMS windows moved on by one slice: each frame's detector samples (written to d on the way
+// when the source computes them) enter the windows as their positive half-wave g, and delta is
+// what the frame adds to the running sums (g^2 - outgoing^2, added to the sums in the serial loop
+// below, in the literal order).
 inline v4d positiveHalf (v4d d) { return asDouble (asBits (d) & ~(d < splat4 (1e-11))); }
 
-inline void windowSlice (CoreState& st, const v2d* d, v2d* delta, int n)
+// Not inlined: one copy per source serves every block variant, and the call is once a slice.
+template <typename Source>
+__attribute__ ((noinline)) void windowSlice (CoreState& st, const Source& source, v2d* d, v2d* delta, int n)
 {
     double* const ring0 = st.rings[0];
     double* const ring1 = st.rings[1];
@@ -43,7 +74,12 @@ inline void windowSlice (CoreState& st, const v2d* d, v2d* delta, int n)
         int j = 0;
         for (; j + 4 <= run; j += 4)
         {
-            const v4d d01 = load4 (d + i + j), d23 = load4 (d + i + j + 2);
+            const v4d d01 = source.pairAt (i + j), d23 = source.pairAt (i + j + 2);
+            if constexpr (Source::computed)
+            {
+                store4 (d + i + j, d01);
+                store4 (d + i + j + 2, d23);
+            }
             const v4d g0 = positiveHalf (__builtin_shufflevector (d01, d23, 0, 2, 4, 6));
             const v4d g1 = positiveHalf (__builtin_shufflevector (d01, d23, 1, 3, 5, 7));
             const v4d out0 = load4 (ring0 + position + j), out1 = load4 (ring1 + position + j);
@@ -56,7 +92,10 @@ inline void windowSlice (CoreState& st, const v2d* d, v2d* delta, int n)
         }
         for (; j < run; ++j)
         {
-            const v2d g = static_cast<v2d> (_mm_andnot_pd (_mm_cmplt_pd (d[i + j], _mm_set1_pd (1e-11)), d[i + j]));
+            const v2d x = source.at (i + j);
+            if constexpr (Source::computed)
+                d[i + j] = x;
+            const v2d g = static_cast<v2d> (_mm_andnot_pd (_mm_cmplt_pd (x, _mm_set1_pd (1e-11)), x));
             outgoing = v2d { ring0[position + j], ring1[position + j] };
             ring0[position + j] = g[0];
             ring1[position + j] = g[1];
