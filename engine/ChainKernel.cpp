@@ -155,7 +155,7 @@ void processSamples (CCompress& e, ChainMemo& memo, const ChainSettings& s, Samp
         e.limiterSampleRate = s.sampleRate;
     }
 
-    ChainConstants k {};
+    ChainConstants k; // every field set below
     const CompressorKey key { s.thresholdDb, s.kneeDb, s.ratio, s.rmsAmount, s.attackMs, s.sampleRate, e.attackCoef, e.releaseCoef,
                               static_cast<double> (e.rmsWindowLength), s.stereo ? (s.midSide ? 2.0 : 1.0) : 0.0 };
     static_cast<CompressorConstants&> (k) = memo.compressor.get (key, [&] (const CompressorKey&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -16,7 +17,7 @@ public:
     template <typename Compute>
     const Value& get (const Key& key, Compute&& compute)
     {
-        if (! known || std::memcmp (&key, &lastKey, sizeof (Key)) != 0)
+        if (! known || ! sameBits (key, lastKey))
         {
             value = compute (key);
             lastKey = key;
@@ -26,6 +27,20 @@ public:
     }
 
 private:
+    // Word by word, without a library call: a key is a few words.
+    static bool sameBits (const Key& a, const Key& b) noexcept
+    {
+        using Word = std::conditional_t<sizeof (Key) % sizeof (std::uint64_t) == 0, std::uint64_t, std::uint32_t>;
+        constexpr std::size_t count = sizeof (Key) / sizeof (Word);
+        Word x[count], y[count];
+        std::memcpy (x, &a, sizeof (Key));
+        std::memcpy (y, &b, sizeof (Key));
+        Word differing = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            differing |= x[i] ^ y[i];
+        return differing == 0;
+    }
+
     Key lastKey {};
     Value value {};
     bool known = false;
