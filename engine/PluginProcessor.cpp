@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "ParameterWrite.h"
 #include "ProgramSet.h"
 #include "../editor/PluginEditor.h"
 
@@ -37,6 +38,8 @@ void BriscaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     // The precision bridge: the chain reads each float as the double it widens to, processes in
     // double precision and rounds each result back to float as it writes it, so the values are
     // those of a copy to double and back, without the copies.
+    if (sideChainOnWithoutKey())
+        setAndNotify (*dbSideChain, 0.0f);
     runChain (buffer);
 }
 

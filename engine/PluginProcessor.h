@@ -72,6 +72,10 @@ private:
     template <typename Sample>
     void runChain (juce::AudioBuffer<Sample>& buffer);
 
+    // The side-chain switch is on, no key input is connected, and the chain runs: processBlock
+    // then shows the switch off in the host and the editor, before the block.
+    bool sideChainOnWithoutKey();
+
     // What the block set-up computed from the last settings, reused while they stay the same.
     ChainMemo chainMemo;
 

@@ -30,7 +30,14 @@ double thresholdDbOf (float v) noexcept
 
 void BriscaAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
 {
+    if (sideChainOnWithoutKey())
+        setAndNotify (*dbSideChain, 0.0f);
     runChain (buffer);
+}
+
+bool BriscaAudioProcessor::sideChainOnWithoutKey()
+{
+    return dbSideChain->get() && getChannelCountOfBus (true, 1) == 0 && compressor->isPrepared() && dbEnable->get();
 }
 
 template <typename Sample>
@@ -75,11 +82,6 @@ void BriscaAudioProcessor::runChain (juce::AudioBuffer<Sample>& buffer)
         sideChain1 = side[0];
         sideChain2 = side[sideChannels > 1 ? 1 : 0];
         s.useSideChain = dbSideChain->get();
-    }
-    else if (dbSideChain->get())
-    {
-        // No key input connected: show the switch off in the host and the editor.
-        setAndNotify (*dbSideChain, 0.0f);
     }
 
     designChannelFilters (e, chainMemo, s.stereo ? 2 : 1, splitHz, s.sampleRate);
