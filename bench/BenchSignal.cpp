@@ -1,6 +1,5 @@
 #include "BenchSignal.h"
 
-
 #include "PluginProcessor.h"
 #include "Units.h"
 

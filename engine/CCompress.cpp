@@ -2,6 +2,7 @@
 
 #include "EngineConstants.h"
 #include "FlushToZero.h"
+#include "StaticCurve.h"
 
 #include <cmath>
 
@@ -73,9 +74,9 @@ void CCompress::Compress (double input1, double input2, double sideChain1, doubl
     }
 
     const double s[2] = { input1 * inputGain, mono ? input2 : input2 * inputGain };
-    const double kneeSpan = kneeDb + 0.01;
+    const double kneeSpan = staticCurve::kneeSpan (kneeDb);
     const double threshold = flushToZero (thresholdDb);
-    const double slope = 1.0 / ratio - 1.0;
+    const double slope = staticCurve::slope (ratio);
 
     const double d[2] = { useSideChain ? sideChain1 : s[0], useSideChain ? sideChain2 : s[1] };
 
@@ -106,20 +107,20 @@ void CCompress::Compress (double input1, double input2, double sideChain1, doubl
         level[c] = flushToZero (l);
 
         const double k = level[c] - threshold;
-        const double kneeCurve = level[c] + slope * (k + 0.5 * kneeSpan) * (k + 0.5 * kneeSpan) / (2.0 * kneeSpan);
+        const double kneeCurve = staticCurve::knee (level[c], k, slope, kneeSpan);
         inKneeCentre[c] = false;
 
         if (c == 1 && mono)
             curve[c] = kneeCurve; // never used in mono, only remembered
-        else if (2.0 * k < -kneeSpan)
+        else if (staticCurve::belowKnee (k, kneeSpan))
             curve[c] = level[c];
-        else if (2.0 * std::fabs (k) <= kneeSpan)
+        else if (staticCurve::inKnee (k, kneeSpan))
         {
             curve[c] = flushToZero (kneeCurve);
-            inKneeCentre[c] = 2.0 * std::fabs (k) <= 1.8;
+            inKneeCentre[c] = staticCurve::inKneeCentre (k);
         }
         else
-            curve[c] = flushToZero (threshold + k / ratio);
+            curve[c] = flushToZero (staticCurve::aboveKnee (threshold, k, ratio));
     }
 
     // While the level rises through the centre of the knee the attack runs at half speed.

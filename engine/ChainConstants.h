@@ -3,17 +3,13 @@
 #include "ChainKernel.h"
 #include "EngineConstants.h"
 
-// Block constants of the compressor, computed once per block by the dispatcher.
-struct ChainConstants
+// Block constants, set up by the dispatcher.
+struct ChainConstants : CompressorConstants
 {
-    double threshold, kneeSpan, slope, ratio, windowLength, rms, peakShare;
-    double belowKnee;    // detector values under this are certainly below the knee
-    double aboveKnee;    // and over this certainly above it
-    bool mayDropSmaller; // full link with a real slope: the smaller of two levels above the knee cannot win
-    double attack, attackRest, slowAttack, slowAttackRest, release, releaseRest;
-    double partialShare;
-    bool limitGainToUnity;
+    double limiterBelow; // output samples under this are certainly below the limiter's knee
+    ChainExpPath expPath;
     double* rings[2];
+    ChainMemo* memo;
 };
 
 // Entry points of the instruction-set variants of the kernel.
@@ -23,6 +19,12 @@ struct ChainConstants
     void runChain (CCompress&, const ChainSettings&, const ChainConstants&, double* left, double* right, \
                    const double* sideChain1, const double* sideChain2, int length, bool sharedGain,     \
                    bool peakOnly) noexcept;                                                             \
+    void runChain (CCompress&, const ChainSettings&, const ChainConstants&, float* left, float* right,   \
+                   const float* sideChain1, const float* sideChain2, int length, bool sharedGain,       \
+                   bool peakOnly) noexcept;                                                             \
+    void gainsOf (const double* smoothedDb, double* gains, int count, bool limitToUnity,                \
+                  ChainExpPath path) noexcept;                                                          \
     }
 BRISCA_KERNEL_ENTRY (kernel_sse2)
 BRISCA_KERNEL_ENTRY (kernel_avx)
+BRISCA_KERNEL_ENTRY (kernel_avx2)

@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "ParameterWrite.h"
 #include "ProgramSet.h"
 #include "../editor/PluginEditor.h"
 
@@ -26,54 +27,20 @@ const juce::String BriscaAudioProcessor::getName() const { return "Brisca"; }
 void BriscaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     compressor->Reset (sampleRate);
-
-    const int channels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels(), 2);
-    bridgeBuffer.setSize (channels, juce::jmax (maximumExpectedSamplesPerBlock, 512), false, true, false);
+    chainMemo.forgetPending(); // the state they would have followed is gone
+    juce::ignoreUnused (maximumExpectedSamplesPerBlock); // the chain works in place, on any block size
 }
 
 void BriscaAudioProcessor::releaseResources() {}
 
-void BriscaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void BriscaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // Not prepared yet: there is no detector window to run on, so the audio passes unchanged.
-    if (! compressor->isPrepared())
-        return;
-
-    const int channels = buffer.getNumChannels();
-    const int length = buffer.getNumSamples();
-    const int outputChannels = juce::jmin (channels, getTotalNumOutputChannels());
-    if (channels > bridgeBuffer.getNumChannels())
-        bridgeBuffer.setSize (channels, bridgeBuffer.getNumSamples(), false, false, true); // only if a host breaks its promise
-
-    // Slices give the same result as one call: the block start only re-reads parameters and
-    // rewrites coefficients, and all state carries over.
-    const int capacity = bridgeBuffer.getNumSamples();
-    int start = 0;
-    do
-    {
-        const int slice = juce::jmin (capacity, length - start);
-        juce::AudioBuffer<double> view (bridgeBuffer.getArrayOfWritePointers(), channels, slice);
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            const float* in = buffer.getReadPointer (ch, start);
-            double* out = view.getWritePointer (ch);
-            for (int i = 0; i < slice; ++i)
-                out[i] = static_cast<double> (in[i]);
-        }
-
-        processBlock (view, midi);
-
-        // Only output channels can change; input-only channels (the side chain) go back as they
-        // came, so they need no copy.
-        for (int ch = 0; ch < outputChannels; ++ch)
-        {
-            const double* in = view.getReadPointer (ch);
-            float* out = buffer.getWritePointer (ch, start);
-            for (int i = 0; i < slice; ++i)
-                out[i] = static_cast<float> (in[i]);
-        }
-        start += slice;
-    } while (start < length);
+    // The precision bridge: the chain reads each float as the double it widens to, processes in
+    // double precision and rounds each result back to float as it writes it, so the values are
+    // those of a copy to double and back, without the copies.
+    if (sideChainOnWithoutKey())
+        setAndNotify (*dbSideChain, 0.0f);
+    runChain (buffer);
 }
 
 double BriscaAudioProcessor::getTailLengthSeconds() const { return 0.0; }

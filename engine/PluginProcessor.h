@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "CCompress.h"
+#include "ChainMemo.h"
 
 #include <array>
 #include <atomic>
@@ -73,9 +74,18 @@ private:
     // The parameters in the order of the saved state's attributes.
     std::array<juce::RangedAudioParameter*, 16> parametersInStateOrder() const;
 
-    // The precision bridge reuses one double buffer sized in prepareToPlay, so the audio
-    // thread never allocates; larger host blocks are processed in slices of that size.
-    juce::AudioBuffer<double> bridgeBuffer;
+    // The signal chain on the host's buffer. Float samples are processed as the doubles they
+    // widen to and rounded back to float as they are written: the values of the precision
+    // bridge, without its two copies of the block.
+    template <typename Sample>
+    void runChain (juce::AudioBuffer<Sample>& buffer);
+
+    // The side-chain switch is on, no key input is connected, and the chain runs: processBlock
+    // then shows the switch off in the host and the editor, before the block.
+    bool sideChainOnWithoutKey();
+
+    // What the block set-up computed from the last settings, reused while they stay the same.
+    ChainMemo chainMemo;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BriscaAudioProcessor)
 };

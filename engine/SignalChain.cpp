@@ -21,56 +21,70 @@ double linearGain (float v) noexcept
     const float db = v * 40.0f - 20.0f;
     return std::exp (static_cast<double> (db) / 20.0 * ln10Single);
 }
+
+double thresholdDbOf (float v) noexcept
+{
+    return 20.0 * std::log10 (static_cast<double> (v * 0.99f + 0.01f));
+}
 } // namespace
 
 void BriscaAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    if (sideChainOnWithoutKey())
+        setAndNotify (*dbSideChain, 0.0f);
+    runChain (buffer);
+}
+
+bool BriscaAudioProcessor::sideChainOnWithoutKey()
+{
+    return dbSideChain->get() && getChannelCountOfBus (true, 1) == 0 && compressor->isPrepared() && dbEnable->get();
+}
+
+template <typename Sample>
+void BriscaAudioProcessor::runChain (juce::AudioBuffer<Sample>& buffer)
 {
     CCompress& e = *compressor;
     if (! e.isPrepared())
         return; // never prepared: there is no detector window yet, so pass the audio through
 
-    auto main = getBusBuffer (buffer, true, 0);
-    auto side = getBusBuffer (buffer, true, 1);
+    // The main bus's channels come first in the buffer, the side chain's right after them.
+    const int mainChannels = getChannelCountOfBus (true, 0);
+    const int sideChannels = getChannelCountOfBus (true, 1);
+    Sample* const* const main = buffer.getArrayOfWritePointers();
+    Sample* const* const side = main + mainChannels;
     const int length = buffer.getNumSamples();
 
     for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
         buffer.clear (ch, 0, length);
 
     ChainSettings s;
-    s.stereo = getTotalNumOutputChannels() >= 2 && main.getNumChannels() >= 2;
-    double* const left = main.getNumChannels() > 0 ? main.getWritePointer (0) : nullptr;
-    double* const right = s.stereo ? main.getWritePointer (1) : left;
+    s.stereo = getTotalNumOutputChannels() >= 2 && mainChannels >= 2;
+    Sample* const left = mainChannels > 0 ? main[0] : nullptr;
+    Sample* const right = s.stereo ? main[1] : left;
 
     if (! dbEnable->get())
         return;
 
     // Every parameter is read once here and holds for the whole block.
     s.sampleRate = getSampleRate();
-    s.inputGain = linearGain (valueOf (*dbInput));
-    s.outputGain = linearGain (valueOf (*dbOutput));
-    s.thresholdDb = 20.0 * std::log10 (static_cast<double> (valueOf (*dbThreshold) * 0.99f + 0.01f));
+    s.inputGain = chainMemo.inputGain.get (valueOf (*dbInput), linearGain);
+    s.outputGain = chainMemo.outputGain.get (valueOf (*dbOutput), linearGain);
+    s.thresholdDb = chainMemo.thresholdDb.get (valueOf (*dbThreshold), thresholdDbOf);
     const double splitHz = static_cast<double> (valueOf (*dbHP) * 1950.0f + 50.0f);
     s.midSide = s.stereo && dbMSInput->get();
     s.split = dbHPEnable->get();
     s.limit = dbLimit->get();
 
-    const double* sideChain1 = left;
-    const double* sideChain2 = left;
-    if (side.getNumChannels() > 0)
+    const Sample* sideChain1 = left;
+    const Sample* sideChain2 = left;
+    if (sideChannels > 0)
     {
-        sideChain1 = side.getReadPointer (0);
-        sideChain2 = side.getReadPointer (side.getNumChannels() > 1 ? 1 : 0);
+        sideChain1 = side[0];
+        sideChain2 = side[sideChannels > 1 ? 1 : 0];
         s.useSideChain = dbSideChain->get();
     }
-    else if (dbSideChain->get())
-    {
-        // No key input connected: show the switch off in the host and the editor.
-        setAndNotify (*dbSideChain, 0.0f);
-    }
 
-    designChannelFilters (e, 0, splitHz, s.sampleRate);
-    if (s.stereo)
-        designChannelFilters (e, 1, splitHz, s.sampleRate);
+    designChannelFilters (e, chainMemo, s.stereo ? 2 : 1, splitHz, s.sampleRate);
 
     if (left == nullptr || right == nullptr || sideChain1 == nullptr || sideChain2 == nullptr)
         return;
@@ -92,7 +106,10 @@ void BriscaAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce
     s.wet = static_cast<double> (valueOf (*dbWet));
     s.dry = 1.0 - s.wet;
 
-    processChain (e, s, left, right, sideChain1, sideChain2, length);
+    processChain (e, chainMemo, s, left, right, sideChain1, sideChain2, length);
 
     gainReductionDb.store (e.meterReductionDb, std::memory_order_relaxed);
 }
+
+template void BriscaAudioProcessor::runChain (juce::AudioBuffer<float>&);
+template void BriscaAudioProcessor::runChain (juce::AudioBuffer<double>&);
