@@ -1,8 +1,7 @@
 #include "ChainKernel.h"
-#include "EngineConstants.h"
-#include "FlushToZero.h"
 #include "ParameterWrite.h"
 #include "PluginProcessor.h"
+#include "Units.h"
 
 #include <cmath>
 
@@ -14,17 +13,6 @@ float valueOf (juce::AudioParameterFloat& parameter) noexcept
 {
     const float v = parameter.get();
     return std::isnan (v) ? static_cast<juce::AudioProcessorParameter&> (parameter).getDefaultValue() : v;
-}
-
-double linearGain (float v) noexcept
-{
-    const float db = v * 40.0f - 20.0f;
-    return std::exp (static_cast<double> (db) / 20.0 * ln10Single);
-}
-
-double thresholdDbOf (float v) noexcept
-{
-    return 20.0 * std::log10 (static_cast<double> (v * 0.99f + 0.01f));
 }
 } // namespace
 
@@ -67,10 +55,10 @@ void BriscaAudioProcessor::runChain (juce::AudioBuffer<Sample>& buffer)
 
     // Every parameter is read once here and holds for the whole block.
     s.sampleRate = getSampleRate();
-    s.inputGain = chainMemo.inputGain.get (valueOf (*dbInput), linearGain);
-    s.outputGain = chainMemo.outputGain.get (valueOf (*dbOutput), linearGain);
-    s.thresholdDb = chainMemo.thresholdDb.get (valueOf (*dbThreshold), thresholdDbOf);
-    const double splitHz = static_cast<double> (valueOf (*dbHP) * 1950.0f + 50.0f);
+    s.inputGain = chainMemo.inputGain.get (valueOf (*dbInput), brisca::units::linearGain);
+    s.outputGain = chainMemo.outputGain.get (valueOf (*dbOutput), brisca::units::linearGain);
+    s.thresholdDb = chainMemo.thresholdDb.get (valueOf (*dbThreshold), brisca::units::thresholdDb);
+    const double splitHz = static_cast<double> (brisca::units::splitHz (valueOf (*dbHP)));
     s.midSide = s.stereo && dbMSInput->get();
     s.split = dbHPEnable->get();
     s.limit = dbLimit->get();
@@ -95,10 +83,10 @@ void BriscaAudioProcessor::runChain (juce::AudioBuffer<Sample>& buffer)
         return;
     }
 
-    s.ratio = static_cast<double> (valueOf (*dbRatio) * 19.5f + 0.5f);
-    s.attackMs = static_cast<double> (valueOf (*dbAttack) * 100.0f + 0.01f);
-    s.releaseMs = static_cast<double> (valueOf (*dbRelease) * 300.0f + 0.01f);
-    s.kneeDb = static_cast<double> (valueOf (*dbKnee)) * 48.0;
+    s.ratio = static_cast<double> (brisca::units::ratio (valueOf (*dbRatio)));
+    s.attackMs = brisca::units::engineAttackMs (valueOf (*dbAttack));
+    s.releaseMs = brisca::units::engineReleaseMs (valueOf (*dbRelease));
+    s.kneeDb = brisca::units::engineKneeDb (valueOf (*dbKnee));
     s.rmsAmount = static_cast<double> (valueOf (*dbRMS));
     const double wide = static_cast<double> (valueOf (*dbWide));
     s.widthShare = 0.6000000238418579 * (wide * 0.5 + 0.5) + 0.20000000298023224;

@@ -1,4 +1,5 @@
 #include "ChainKernel.h"
+#include "PreparedProcessor.h"
 #include "ReferenceChain.h"
 
 #include <gtest/gtest.h>
@@ -83,15 +84,7 @@ juce::AudioBuffer<double> makeSignal (int channels, int length, std::mt19937& rn
 
 void configure (BriscaAudioProcessor& p, const Mode& m, double rate)
 {
-    auto layout = p.getBusesLayout();
-    const auto mainSet = juce::AudioChannelSet::canonicalChannelSet (m.mainChannels);
-    layout.inputBuses.getReference (0) = mainSet;
-    layout.outputBuses.getReference (0) = mainSet;
-    layout.inputBuses.getReference (1) = m.sideChannels == 0 ? juce::AudioChannelSet::disabled()
-                                                              : juce::AudioChannelSet::canonicalChannelSet (m.sideChannels);
-    ASSERT_TRUE (p.setBusesLayout (layout));
-    p.setRateAndBufferSizeDetails (rate, maxBlock);
-    p.prepareToPlay (rate, maxBlock);
+    ASSERT_TRUE (prepareAsHost (p, m.mainChannels, m.sideChannels, rate, maxBlock));
 }
 
 // The kernel's exp path when libm's own arithmetic is replicated, or libm when it is not.
