@@ -161,22 +161,26 @@ JobOutcome runJob (const Options& options, const JobFiles& files, const JobDispl
     ProgressBar progress (in.lengthInSamples, display.progress && ! options.quiet && outcome.seconds > 5.0);
 
     RenderObserver observer;
-    observer.input = [&] (const float* const* c, int nc, int n) {
-        inputFigures.levels.add (c, nc, n);
-        inputLoudness.add (c, nc, n);
-        if (plotting)
-            inputOutline.add (c, nc, n);
-    };
+    // The loudness filter and the true-peak meter each cost about as much as the processing:
+    // they get threads of their own.
+    observer.input = { [&] (const float* const* c, int nc, int n) {
+                          inputFigures.levels.add (c, nc, n);
+                          inputLoudness.addTruePeak (c, nc, n);
+                          if (plotting)
+                              inputOutline.add (c, nc, n);
+                      },
+                       [&] (const float* const* c, int nc, int n) { inputLoudness.addLoudness (c, nc, n); } };
     observer.sideChain = [&] (const float* const* c, int nc, int n) {
         sideChainFigures.levels.add (c, nc, n);
         sideChainLoudness->add (c, nc, n);
     };
-    observer.output = [&] (const float* const* c, int nc, int n) {
-        outputFigures.levels.add (c, nc, n);
-        outputLoudness.add (c, nc, n);
-        if (plotting)
-            outputOutline.add (c, nc, n);
-    };
+    observer.output = { [&] (const float* const* c, int nc, int n) {
+                           outputFigures.levels.add (c, nc, n);
+                           outputLoudness.addTruePeak (c, nc, n);
+                           if (plotting)
+                               outputOutline.add (c, nc, n);
+                       },
+                        [&] (const float* const* c, int nc, int n) { outputLoudness.addLoudness (c, nc, n); } };
     observer.reduction = [&] (double db) { reduction.add (db); };
     observer.progress = [&] (juce::int64 done) { progress.update (done); };
 

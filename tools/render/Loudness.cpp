@@ -100,19 +100,41 @@ LoudnessMeter::~LoudnessMeter()
     ebur128_destroy (&peaks);
 }
 
-void LoudnessMeter::add (const float* const* source, int numChannels, int numSamples)
+namespace
 {
-    jassert (numChannels == channels);
-    if (loudness == nullptr || peaks == nullptr || numSamples <= 0)
-        return;
-    const auto history = static_cast<size_t> (reach * channels);
-    interleaved.resize (history + static_cast<size_t> (numSamples * channels));
-    float* frames = interleaved.data() + history;
+// libebur128 takes frames with their channels side by side.
+void interleave (const float* const* source, int channels, int numSamples, float* frames)
+{
     for (int ch = 0; ch < channels; ++ch)
         for (int i = 0; i < numSamples; ++i)
             frames[i * channels + ch] = source[ch][i];
+}
+} // namespace
 
-    ebur128_add_frames_float (loudness, frames, static_cast<size_t> (numSamples));
+void LoudnessMeter::add (const float* const* source, int numChannels, int numSamples)
+{
+    addLoudness (source, numChannels, numSamples);
+    addTruePeak (source, numChannels, numSamples);
+}
+
+void LoudnessMeter::addLoudness (const float* const* source, int numChannels, int numSamples)
+{
+    jassert (numChannels == channels);
+    if (loudness == nullptr || numSamples <= 0)
+        return;
+    loudnessFrames.resize (static_cast<size_t> (numSamples * channels));
+    interleave (source, channels, numSamples, loudnessFrames.data());
+    ebur128_add_frames_float (loudness, loudnessFrames.data(), static_cast<size_t> (numSamples));
+}
+
+void LoudnessMeter::addTruePeak (const float* const* source, int numChannels, int numSamples)
+{
+    jassert (numChannels == channels);
+    if (peaks == nullptr || numSamples <= 0)
+        return;
+    const auto history = static_cast<size_t> (reach * channels);
+    interleaved.resize (history + static_cast<size_t> (numSamples * channels));
+    interleave (source, channels, numSamples, interleaved.data() + history);
     scanTruePeak (numSamples);
 
     position += numSamples;

@@ -32,7 +32,12 @@ public:
     LoudnessMeter (const LoudnessMeter&) = delete;
     LoudnessMeter& operator= (const LoudnessMeter&) = delete;
 
+    // Both measurements of the next block of the stream.
     void add (const float* const* channels, int numChannels, int numSamples);
+    // The same in two halves that share nothing, so that two threads can take one each: every
+    // block must go to both, in stream order on each side.
+    void addLoudness (const float* const* channels, int numChannels, int numSamples);
+    void addTruePeak (const float* const* channels, int numChannels, int numSamples);
     LoudnessFigures figures() const;
 
     // false: every frame goes to the true-peak meter (for checking the skipping against).
@@ -50,6 +55,7 @@ private:
     bool skipping = true;
 
     std::vector<float> interleaved;  // reach frames of history, then the frames being added
+    std::vector<float> loudnessFrames; // the frames being added, for the loudness side
     std::vector<double> found;       // true peak per channel from the stretches fed so far
     std::vector<float> chunkPeak;    // the previous chunk's sample peak per channel
     double samplePeak = 0.0;

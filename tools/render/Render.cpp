@@ -68,10 +68,19 @@ private:
     bool closed = false;
 };
 
-// The stations a chunk passes, in order: read, input metered, processed, output metered, written.
+// The queues between the stations a chunk passes: reading, each input watcher, processing, each
+// output watcher, writing, and back to the reader.
 struct Pipeline
 {
-    ChunkQueue empty, read, filled, processed, metered;
+    explicit Pipeline (size_t stations)
+    {
+        for (size_t i = 0; i < stations; ++i)
+            queues.push_back (std::make_unique<ChunkQueue>());
+    }
+    // The queue in front of station i; the last station's work goes back to the first.
+    ChunkQueue& before (size_t i) { return *queues[i % queues.size()]; }
+
+    std::vector<std::unique_ptr<ChunkQueue>> queues;
     std::mutex errorMutex;
     juce::String error;
 
@@ -86,7 +95,7 @@ struct Pipeline
     }
     void stop()
     {
-        for (auto* q : { &empty, &read, &filled, &processed, &metered })
+        for (auto& q : queues)
             q->close();
     }
 };
@@ -134,23 +143,31 @@ RenderResult render (BriscaAudioProcessor& processor, juce::AudioFormatReader& i
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    // Chunks are whole blocks, large enough that handing them between threads costs nothing.
-    // Reading, metering the input, processing, metering the output and writing each have a
-    // thread, so that a render keeps every core busy: the meters cost as much as the processing.
-    const int chunkLength = blockSize * juce::jmax (1, 8192 / blockSize);
+    // Chunks are whole blocks, large enough (about 0.7 s at 48 kHz) that waking the next
+    // station's thread is small against the work on a chunk. Reading, each watcher, the
+    // processing and writing each have a thread, so that a render keeps every core busy: the
+    // meters together cost several times as much as the processing.
+    const int chunkLength = blockSize * juce::jmax (1, 32768 / blockSize);
     const int channels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
     const juce::int64 length = input.lengthInSamples;
     constexpr int numChunks = 8;
     std::vector<Chunk> chunks (numChunks);
-    Pipeline pipe;
+    // Stations: the reader, the input watchers, the processing, the output watchers, the writer.
+    const size_t inputs = observer.input.size(), outputs = observer.output.size();
+    const size_t processing = 1 + inputs, writing = processing + 1 + outputs;
+    Pipeline pipe (writing + 1);
     for (auto& c : chunks)
     {
         c.audio.setSize (channels, chunkLength);
-        pipe.empty.push (&c);
+        pipe.before (0).push (&c);
     }
+    std::vector<std::thread> threads;
+    const auto start = [&] (size_t at, std::function<bool (Chunk&)> work) {
+        threads.push_back (station (pipe.before (at), pipe.before (at + 1), length, std::move (work)));
+    };
 
     juce::int64 nextRead = 0;
-    auto reader = station (pipe.empty, pipe.read, length, [&] (Chunk& c) {
+    start (0, [&] (Chunk& c) {
         c.start = nextRead;
         c.length = static_cast<int> (juce::jmin<juce::int64> (chunkLength, length - nextRead));
         nextRead += c.length;
@@ -161,21 +178,21 @@ RenderResult render (BriscaAudioProcessor& processor, juce::AudioFormatReader& i
             return pipe.fail ("reading the side chain failed at sample " + juce::String (c.start)), false;
         return true;
     });
-    auto inputMeter = station (pipe.read, pipe.filled, length, [&] (Chunk& c) {
-        const float* const* data = c.audio.getArrayOfReadPointers();
-        if (observer.input)
-            observer.input (data, mainChannels, c.length);
-        if (observer.sideChain && sideChannels > 0)
-            observer.sideChain (data + mainChannels, sideChannels, c.length);
-        return true;
-    });
-    auto outputMeter = station (pipe.processed, pipe.metered, length, [&] (Chunk& c) {
-        if (observer.output)
-            observer.output (c.audio.getArrayOfReadPointers(), mainChannels, c.length);
-        return true;
-    });
+    for (size_t i = 0; i < inputs; ++i)
+        start (1 + i, [&, i] (Chunk& c) {
+            const float* const* data = c.audio.getArrayOfReadPointers();
+            observer.input[i] (data, mainChannels, c.length);
+            if (i == 0 && observer.sideChain && sideChannels > 0)
+                observer.sideChain (data + mainChannels, sideChannels, c.length);
+            return true;
+        });
+    for (size_t i = 0; i < outputs; ++i)
+        start (processing + 1 + i, [&, i] (Chunk& c) {
+            observer.output[i] (c.audio.getArrayOfReadPointers(), mainChannels, c.length);
+            return true;
+        });
     juce::int64 written = 0;
-    auto writer = station (pipe.metered, pipe.empty, length, [&] (Chunk& c) {
+    start (writing, [&] (Chunk& c) {
         if (! output.writeFromFloatArrays (c.audio.getArrayOfReadPointers(), mainChannels, c.length))
             return pipe.fail ("writing the output failed (disk full?)"), false;
         written += c.length;
@@ -197,7 +214,7 @@ RenderResult render (BriscaAudioProcessor& processor, juce::AudioFormatReader& i
             pipe.stop();
             break;
         }
-        auto* c = pipe.filled.pop();
+        auto* c = pipe.before (processing).pop();
         if (c == nullptr)
             break;
         float* const* data = c->audio.getArrayOfWritePointers();
@@ -221,11 +238,11 @@ RenderResult render (BriscaAudioProcessor& processor, juce::AudioFormatReader& i
             }
         }
         position = c->start + c->length;
-        pipe.processed.push (c);
+        pipe.before (processing + 1).push (c);
     }
 
-    for (auto* t : { &reader, &inputMeter, &outputMeter, &writer })
-        t->join();
+    for (auto& t : threads)
+        t.join();
     processor.releaseResources();
     result.error = pipe.error;
     return result;

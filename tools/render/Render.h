@@ -6,13 +6,17 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
-// Who wants to see the audio as it passes. Each function is called from one thread only, in
-// stream order: input and sideChain from the reading thread, output and progress from the
-// writing thread, reduction from the processing thread.
+// Who wants to see the audio as it passes. Each watcher of the input (before processing) and of
+// the output runs on a thread of its own, all of them beside the processing, and sees every
+// block in stream order; sideChain runs with the first input watcher, reduction on the
+// processing thread, progress on the writing thread.
 struct RenderObserver
 {
-    std::function<void (const float* const* channels, int numChannels, int numSamples)> input, sideChain, output;
+    using Watcher = std::function<void (const float* const* channels, int numChannels, int numSamples)>;
+    std::vector<Watcher> input, output;
+    Watcher sideChain;
     std::function<void (double reductionDb)> reduction; // once per meter interval, in order
     std::function<void (juce::int64 samplesDone)> progress;
 };
@@ -30,8 +34,8 @@ int meterInterval (double sampleRate);
 // sample rate and block size announced, then the float processBlock block after block. Each
 // block is handed over in slices that end on the meter's fixed grid, so gainReductionDb is read
 // every meterInterval samples whatever the block size; slicing never changes the audio. The
-// side chain is read alongside (zeros after its end). Reading and writing run on threads of
-// their own beside the processing.
+// side chain is read alongside (zeros after its end). Reading, each watcher and writing run on
+// threads of their own beside the processing.
 RenderResult render (BriscaAudioProcessor& processor, juce::AudioFormatReader& input, juce::AudioFormatReader* sideChain,
                      juce::AudioFormatWriter& output, int blockSize, const RenderObserver& observer,
                      const std::atomic<int>& cancel);
