@@ -50,8 +50,11 @@ inline v4d expLanes (v4d x)
 #else
     for (int j = 0; j < 4; ++j)
     {
-        std::uint64_t t = table[index[j]];
-        std::memcpy (&tail[j], &t, sizeof t);
+        // The table holds bit patterns; a lane's address cannot be taken, so through a double.
+        const std::uint64_t t = table[index[j]];
+        double bits;
+        std::memcpy (&bits, &t, sizeof t);
+        tail[j] = bits;
         scaleBits[j] = static_cast<long long> (table[index[j] + 1] + static_cast<std::uint64_t> (top[j]));
     }
 #endif
