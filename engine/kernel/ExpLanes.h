@@ -40,13 +40,17 @@ inline v4d expLanes (v4d x)
 #endif
         r = (x + kd * splat4 (negLn2HiN)) + kd * splat4 (negLn2LoN);
 
-    const v4l index = (ki & 127) << 1;
-    const v4l top = ki << 45;
+    // As in libm, the index and the scale are taken from the bits as unsigned numbers: the shift
+    // and the sum wrap around, as they must.
+    using v4u = unsigned long long __attribute__ ((vector_size (32)));
+    const v4u bits = reinterpret_cast<v4u> (ki);
+    const v4u index = (bits & 127) << 1;
+    const v4u top = bits << 45;
     v4d tail;
-    v4l scaleBits;
+    v4u scaleBits;
 #ifdef __AVX2__
-    tail = static_cast<v4d> (_mm256_i64gather_pd (reinterpret_cast<const double*> (table), static_cast<__m256i> (index), 8));
-    scaleBits = static_cast<v4l> (_mm256_i64gather_epi64 (reinterpret_cast<const long long*> (table + 1), static_cast<__m256i> (index), 8)) + top;
+    tail = static_cast<v4d> (_mm256_i64gather_pd (reinterpret_cast<const double*> (table), reinterpret_cast<__m256i> (index), 8));
+    scaleBits = reinterpret_cast<v4u> (_mm256_i64gather_epi64 (reinterpret_cast<const long long*> (table + 1), reinterpret_cast<__m256i> (index), 8)) + top;
 #else
     for (int j = 0; j < 4; ++j)
     {
@@ -55,11 +59,11 @@ inline v4d expLanes (v4d x)
         double bits;
         std::memcpy (&bits, &t, sizeof t);
         tail[j] = bits;
-        scaleBits[j] = static_cast<long long> (table[index[j] + 1] + static_cast<std::uint64_t> (top[j]));
+        scaleBits[j] = table[index[j] + 1] + top[j];
     }
 #endif
     const v4d r2 = r * r;
-    const v4d scale = asDouble (scaleBits);
+    const v4d scale = asDouble (reinterpret_cast<v4l> (scaleBits));
     v4d result;
 #ifdef __FMA__
     if constexpr (Fused)
