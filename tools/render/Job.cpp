@@ -163,24 +163,23 @@ JobOutcome runJob (const Options& options, const JobFiles& files, const JobDispl
     RenderObserver observer;
     // The loudness filter and the true-peak meter each cost about as much as the processing:
     // they get threads of their own.
-    observer.input = { [&] (const float* const* c, int nc, int n) {
-                          inputFigures.levels.add (c, nc, n);
-                          inputLoudness.addTruePeak (c, nc, n);
-                          if (plotting)
-                              inputOutline.add (c, nc, n);
-                      },
-                       [&] (const float* const* c, int nc, int n) { inputLoudness.addLoudness (c, nc, n); } };
+    const auto watchersOf = [plotting] (StreamFigures& figures, LoudnessMeter& loudness, Outline& outline) {
+        return std::vector<RenderObserver::Watcher> {
+            [&figures, &loudness, &outline, plotting] (const float* const* c, int nc, int n) {
+                figures.levels.add (c, nc, n);
+                loudness.addTruePeak (c, nc, n);
+                if (plotting)
+                    outline.add (c, nc, n);
+            },
+            [&loudness] (const float* const* c, int nc, int n) { loudness.addLoudness (c, nc, n); }
+        };
+    };
+    observer.input = watchersOf (inputFigures, inputLoudness, inputOutline);
+    observer.output = watchersOf (outputFigures, outputLoudness, outputOutline);
     observer.sideChain = [&] (const float* const* c, int nc, int n) {
         sideChainFigures.levels.add (c, nc, n);
         sideChainLoudness->add (c, nc, n);
     };
-    observer.output = { [&] (const float* const* c, int nc, int n) {
-                           outputFigures.levels.add (c, nc, n);
-                           outputLoudness.addTruePeak (c, nc, n);
-                           if (plotting)
-                               outputOutline.add (c, nc, n);
-                       },
-                        [&] (const float* const* c, int nc, int n) { outputLoudness.addLoudness (c, nc, n); } };
     observer.reduction = [&] (double db) { reduction.add (db); };
     observer.progress = [&] (juce::int64 done) { progress.update (done); };
 
